@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/text_collation.h"
+
+namespace dwellmark::platform {
+
+// A native top-level window handle (an X11 window id on X11); 0 means "no window".
+using WindowId = std::uint64_t;
+
+struct ForegroundSample {
+    // Title of the window in front; empty when there is none or it has no title.
+    std::u16string title;
+    // Absolute path of the executable that owns the window; empty when there is
+    // no window or the owning process cannot be queried.
+    std::u16string imagePath;
+};
+
+struct LocalTime {
+    int hour = 0;    // 0..23
+    int minute = 0;  // 0..59
+    int second = 0;  // 0..59
+    // The time of day in the user's long time format, e.g. "3:45:12 PM" or "15:45:12".
+    std::u16string longTimeText;
+};
+
+// The user's locale: how text is compared, lower-cased and encoded on disk.
+class Locale : public core::TextCollation {
+public:
+    // Name of the code page that stands for the "ANSI code page" of data files.
+    // On Linux this is always "UTF-8".
+    virtual std::string ansiCodePage() const = 0;
+};
+
+// Every desktop operation the program needs, behind one interface so that X11, a null
+// backend and the test fake (and later Win32 and Wayland) can stand in for each other.
+// All calls are made on the UI thread. Copying is not allowed.
+class Desktop {
+public:
+    Desktop() = default;
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+    virtual ~Desktop() = default;
+
+    // --- Capabilities -------------------------------------------------------------------
+    // False when this backend cannot see the foreground window at all (null backend);
+    // the program then says tracking is unavailable instead of recording empty samples.
+    virtual bool canSampleForeground() const = 0;
+
+    // --- Sampling (tick) -----------------------------------------------------------------
+    // The foreground window's title and its process's image path. Never fails: fields that
+    // cannot be read are empty (both empty when unsupported or when no window is in front).
+    virtual ForegroundSample sampleForeground() = 0;
+    // Local wall-clock time. Always supported.
+    virtual LocalTime localTime() = 0;
+    // The user's locale rules. Always supported.
+    virtual const Locale& locale() const = 0;
+
+    // --- Window showing and stacking -----------------------------------------------------
+    // Keeps `window` above ordinary windows (true) or returns it to the normal band,
+    // without moving or resizing it. Unsupported: does nothing.
+    virtual void setStaysOnTop(WindowId window, bool onTop) = 0;
+    // Whether `window` has the stays-on-top state. Unsupported: false.
+    virtual bool staysOnTop(WindowId window) = 0;
+
+    // --- Find and activate ---------------------------------------------------------------
+    // A top-level window whose title equals `title` exactly; 0 when none (or unsupported).
+    virtual WindowId findWindowByTitle(const std::u16string& title) = 0;
+    // Whether `window` is minimized (iconic). Unsupported: false.
+    virtual bool isIconic(WindowId window) = 0;
+    // Restores an iconic window to its normal state. Unsupported: does nothing.
+    virtual void restoreWindow(WindowId window) = 0;
+    // Brings `window` to the front and gives it the focus. Unsupported: does nothing.
+    virtual void activateWindow(WindowId window) = 0;
+
+    // --- Global hotkey Ctrl+Alt+F ----------------------------------------------------------
+    // Registers Ctrl+Alt+F for the whole desktop with identifier `id`; presses are delivered
+    // to the handler set with setHotkeyHandler. Returns false when another program holds the
+    // key or the backend has no global hotkeys.
+    virtual bool registerHotkey(WindowId owner, int id) = 0;
+    // Releases the hotkey `id`. Does nothing when it is not registered.
+    virtual void unregisterHotkey(WindowId owner, int id) = 0;
+    virtual void setHotkeyHandler(std::function<void(int id)> handler) = 0;
+
+    // --- Shell ---------------------------------------------------------------------------
+    // Opens `url` with the user's default handler (never through a shell command line).
+    // Returns false when no handler could be started.
+    virtual bool openUrl(const std::u16string& url) = 0;
+
+    // --- Session end -----------------------------------------------------------------------
+    // The handler runs once for each request of the desktop session (or the system) to end
+    // the program. `critical` is true when there is no time to save anything. The backend
+    // ends the program after the handler returns where the request requires it.
+    virtual void setSessionEndHandler(std::function<void(bool critical)> handler) = 0;
+    // Asks the system to wait for us while files are written, naming `reason`. Unsupported or
+    // refused: does nothing.
+    virtual void beginShutdownBlock(const std::u16string& reason) = 0;
+    virtual void endShutdownBlock() = 0;
+
+    // --- Start at login ---------------------------------------------------------------------
+    // The program path the per-user autostart entry launches, or empty when there is none.
+    virtual std::u16string autostartProgram() = 0;
+    // Creates or replaces the autostart entry so that it launches `programPath`.
+    // Returns an empty text on success, else the error to show the user.
+    virtual std::u16string setAutostartProgram(const std::u16string& programPath) = 0;
+    // Removes the autostart entry; a missing entry is no error.
+    virtual void removeAutostart() = 0;
+};
+
+}  // namespace dwellmark::platform

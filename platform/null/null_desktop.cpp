@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/null/null_desktop.h"
+
+#include <QDesktopServices>
+#include <QLocale>
+#include <QTime>
+#include <QUrl>
+
+#include "platform/xdg_autostart.h"
+
+namespace dwellmark::platform {
+
+LocalTime NullDesktop::localTime()
+{
+    const QTime now = QTime::currentTime();
+    const QString text = QLocale::system().toString(now, QLocale::LongFormat);
+    return {now.hour(), now.minute(), now.second(), text.toStdU16String()};
+}
+
+bool NullDesktop::openUrl(const std::u16string& url)
+{
+    return QDesktopServices::openUrl(QUrl(QString::fromStdU16String(url), QUrl::StrictMode));
+}
+
+void NullDesktop::setSessionEndHandler(std::function<void(bool)> handler)
+{
+    sessionEndHandler_ = std::move(handler);
+}
+
+std::u16string NullDesktop::autostartProgram()
+{
+    return XdgAutostart::readProgram();
+}
+
+std::u16string NullDesktop::setAutostartProgram(const std::u16string& programPath)
+{
+    return XdgAutostart::writeProgram(programPath);
+}
+
+void NullDesktop::removeAutostart()
+{
+    XdgAutostart::remove();
+}
+
+}  // namespace dwellmark::platform

@@ -1,0 +1,398 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's controls with their design values: captions, hints, ranges, defaults and
+// places at 96 dpi.
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ReportView.h"
+#include "TMediaPlayer.h"
+#include "UnitMainForm.h"
+
+namespace {
+
+template <class T>
+T* make(QObject* parent, const char* name)
+{
+    T* object = new T(static_cast<typename std::conditional_t<std::is_base_of_v<QWidget, T>, QWidget, QObject>*>(parent));
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y)
+{
+    auto* l = make<QLabel>(parent, name);
+    l->setText(text);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, QRect place, bool checked)
+{
+    auto* c = make<QCheckBox>(parent, name);
+    c->setText(text);
+    c->setGeometry(place);
+    c->setChecked(checked);
+    return c;
+}
+
+QSpinBox* spinEdit(QWidget* parent, const char* name, int min, int max, int step, int value, QRect place)
+{
+    auto* s = make<QSpinBox>(parent, name);
+    s->setRange(min, max);
+    s->setSingleStep(step);
+    s->setValue(value);
+    s->setGeometry(place);
+    return s;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect place)
+{
+    auto* b = make<QPushButton>(parent, name);
+    b->setText(text);
+    b->setGeometry(place);
+    return b;
+}
+
+QToolButton* folderButton(QWidget* parent, const char* name, QRect place)
+{
+    auto* b = make<QToolButton>(parent, name);
+    b->setIcon(b->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    b->setAutoRaise(true);
+    b->setGeometry(place);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, QRect place)
+{
+    auto* e = make<QLineEdit>(parent, name);
+    e->setGeometry(place);
+    return e;
+}
+
+TMediaPlayer* mediaPlayer(QWidget* parent, const char* name, QRect place)
+{
+    auto* m = make<TMediaPlayer>(parent, name);
+    m->setGeometry(place);
+    return m;
+}
+
+QLabel* staticText(QWidget* parent, const char* name, const QString& text, int x, int y, int pointSize)
+{
+    auto* l = label(parent, name, text, x, y);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSize(pointSize);
+    l->setFont(f);
+    l->adjustSize();
+    return l;
+}
+
+QFont boldFont(const QFont& base, int pointSize)
+{
+    QFont f = base;
+    f.setBold(true);
+    if (pointSize > 0) f.setPointSize(pointSize);
+    return f;
+}
+
+}  // namespace
+
+void TfrmMain::buildLayout()
+{
+    resize(703, 490);
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    Panel1 = make<QWidget>(central, "Panel1");
+    auto* panel1Layout = new QVBoxLayout(Panel1);
+    panel1Layout->setContentsMargins(0, 0, 0, 0);
+    TabbedNotebook1 = make<QTabWidget>(Panel1, "TabbedNotebook1");
+    panel1Layout->addWidget(TabbedNotebook1);
+    column->addWidget(Panel1, 1);
+
+    // ---- "Windows" and "Applications" ----
+    auto reportPage = [this](const char* name, ReportView*& view, const char* viewName,
+                             QMenu*& popup, const char* popupName, const QString& title) {
+        auto* page = make<QWidget>(TabbedNotebook1, name);
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = make<ReportView>(page, viewName);
+        layout->addWidget(view);
+        popup = make<QMenu>(this, popupName);
+        TabbedNotebook1->addTab(page, title);
+    };
+    reportPage("tabWindows", rchWindows, "rchWindows", popupRichWindows, "popupRichWindows",
+               QStringLiteral("Windows"));
+    reportPage("tabApplications", rchApplications, "rchApplications", popupRichApplications,
+               "popupRichApplications", QStringLiteral("Applications"));
+    rchWindows->setLineWrapMode(QPlainTextEdit::NoWrap);
+    rchWindows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rchWindows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rchApplications->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rchApplications->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // ---- "Points" ----
+    auto* points = make<QWidget>(TabbedNotebook1, "tabPoints");
+    TabbedNotebook1->addTab(points, QStringLiteral("Points"));
+    Panel3 = make<QWidget>(points, "Panel3");
+    Panel3->setGeometry(0, 0, 703, 211);
+    Label2 = label(Panel3, "Label2",
+                   QStringLiteral("The Window/Application point system is so you can be productive and mark "
+                                  "windows or applications with a positive or negative value  depending on "
+                                  "the text of the window or application and how long it is active."),
+                   1, 5);
+    Label2->setWordWrap(true);
+    Label2->setGeometry(1, 5, 564, 26);
+    Label3 = label(Panel3, "Label3", QStringLiteral("Total Points:"), 5, 46);
+    spineditTotalPoints = spinEdit(Panel3, "spineditTotalPoints", -999999, 999999, 10, 0, {71, 41, 51, 22});
+    spineditTotalPoints->setReadOnly(true);
+    btnClearPoints = button(Panel3, "btnClearPoints", QStringLiteral("Clear Points"), {128, 39, 75, 25});
+    cbxShowBalloonHint = checkBox(Panel3, "cbxShowBalloonHint",
+                                  QStringLiteral("Show balloon hint on point gain or loss"),
+                                  {217, 42, 215, 17}, true);
+    const QString positiveHint = QStringLiteral("Time spent in positive point windows");
+    const QString negativeHint = QStringLiteral("Time spent in negative point windows");
+    Label8 = label(Panel3, "Label8", QStringLiteral("Economized Time:"), 5, 69);
+    Label8->setToolTip(positiveHint);
+    lblEconomizedTime = label(Panel3, "lblEconomizedTime", QStringLiteral("00:00:00"), 97, 69);
+    lblEconomizedTime->setFont(boldFont(lblEconomizedTime->font(), 0));
+    lblEconomizedTime->setToolTip(positiveHint);
+    Label9 = label(Panel3, "Label9", QStringLiteral("Wasted Time:"), 160, 69);
+    Label9->setToolTip(negativeHint);
+    lblWastedTime = label(Panel3, "lblWastedTime", QStringLiteral("00:00:00"), 232, 69);
+    lblWastedTime->setFont(boldFont(lblWastedTime->font(), 0));
+    lblWastedTime->setToolTip(negativeHint);
+    cbxPlaySoundPositiveWindow = checkBox(Panel3, "cbxPlaySoundPositiveWindow",
+                                          QStringLiteral("Play sound when positive point window gets active"),
+                                          {8, 96, 276, 17}, false);
+    mediaPositiveSound = mediaPlayer(Panel3, "mediaPositiveSound", {8, 119, 57, 30});
+    edtSoundPositiveWindow = edit(Panel3, "edtSoundPositiveWindow", {71, 119, 593, 21});
+    btnLoadSoundPositiveWindow = folderButton(Panel3, "btnLoadSoundPositiveWindow", {670, 119, 23, 22});
+    cbxPlaySoundNegativeWindow =
+        checkBox(Panel3, "cbxPlaySoundNegativeWindow",
+                 QStringLiteral("Play sound when negative point value window gets active"), {8, 155, 304, 17}, false);
+    mediaNegativeSound = mediaPlayer(Panel3, "mediaNegativeSound", {8, 177, 57, 30});
+    edtSoundNegativeWindow = edit(Panel3, "edtSoundNegativeWindow", {71, 184, 593, 21});
+    btnLoadSoundNegativeWindow = folderButton(Panel3, "btnLoadSoundNegativeWindow", {670, 184, 23, 22});
+
+    GroupBox1 = make<QGroupBox>(points, "GroupBox1");
+    GroupBox1->setTitle(QStringLiteral("Window Point System"));
+    GroupBox1->setGeometry(14, 211, 310, 173);
+    Label5 = label(GroupBox1, "Label5", QStringLiteral("Partial Window Title"), 4, 28);
+    Label5->setToolTip(QStringLiteral("Partial window title or exe name"));
+    edtWindowPoint = edit(GroupBox1, "edtWindowPoint", {110, 22, 123, 21});
+    edtWindowPoint->setToolTip(QStringLiteral("Window Title (partial is ok) to match"));
+    cbxPointWindowRegex = checkBox(GroupBox1, "cbxPointWindowRegex", QStringLiteral("Regex"), {239, 26, 97, 17}, false);
+    cbxPointWindowRegex->setToolTip(QStringLiteral("Use regular expressions in Partial Window Title"));
+    Label6 = label(GroupBox1, "Label6", QStringLiteral("Points"), 3, 55);
+    Label6->setToolTip(QStringLiteral("This is how many points when this window goes active"));
+    spineditWindowPoints = spinEdit(GroupBox1, "spineditWindowPoints", -100, 100, 10, 10, {38, 49, 51, 22});
+    Label4 = label(GroupBox1, "Label4", QStringLiteral("Active minutes"), 95, 55);
+    Label4->setToolTip(
+        QStringLiteral("This is how long it takes to gain or lose points for the Window to be active"));
+    spineditWindowMinutes = spinEdit(GroupBox1, "spineditWindowMinutes", 0, 999, 1, 1, {171, 49, 51, 22});
+    spineditWindowMinutes->setToolTip(
+        QStringLiteral("Minutes until point gain/loss and balloon hint shows. 0 means point gain/loss "
+                       "immediatly upon window activation."));
+    btnAddWindowPoints = button(GroupBox1, "btnAddWindowPoints", QStringLiteral("Add"), {228, 49, 61, 24});
+    lstbxWindowPoints = make<QListWidget>(GroupBox1, "lstbxWindowPoints");
+    lstbxWindowPoints->setGeometry(2, 79, 293, 88);
+    lstbxWindowPoints->setSelectionMode(QAbstractItemView::SingleSelection);
+    popupWindowPoints = make<QMenu>(this, "popupWindowPoints");
+    Delete2 = make<QAction>(this, "Delete2");
+    Delete2->setText(QStringLiteral("Delete"));
+    Delete2->setShortcut(QKeySequence(Qt::Key_Delete));
+    Delete2->setShortcutContext(Qt::WidgetShortcut);
+    popupWindowPoints->addAction(Delete2);
+
+    // ---- "Settings" ----
+    auto* settings = make<QWidget>(TabbedNotebook1, "tabSettings");
+    TabbedNotebook1->addTab(settings, QStringLiteral("Settings"));
+    cbxMinimizeToTray = checkBox(settings, "cbxMinimizeToTray", QStringLiteral("Minimize to system tray"),
+                                 {16, 2, 136, 17}, true);
+    cbxMinimizeToTray->setToolTip(QStringLiteral(
+        "When minimizing Dwellmark, it will hide from the taskbar and stay in the system tray."));
+    cbxAlwaysOnTop = checkBox(settings, "cbxAlwaysOnTop", QStringLiteral("Always on top"), {16, 25, 97, 17}, false);
+    cbxAlwaysOnTop->setToolTip(QStringLiteral(
+        "When this is checked, Dwellmark will \"stay on top\" of other applications allowing you to see "
+        "the Window/Application status while browsing other Windows."));
+    cbxStartWithWindows = checkBox(settings, "cbxStartWithWindows",
+                                   QStringLiteral("Start with Windows automatically"), {16, 48, 183, 17}, false);
+    cbxStartHiddenInTray = checkBox(settings, "cbxStartHiddenInTray", QStringLiteral("Start hidden in tray"),
+                                    {16, 71, 129, 17}, false);
+    cbxStartHiddenInTray->setToolTip(QStringLiteral(
+        "When Dwellmark starts up (in the future), if checked, it will hide the main window and show in "
+        "the system tray icon."));
+    cbxPurgeHistoryOnExit = checkBox(settings, "cbxPurgeHistoryOnExit", QStringLiteral("Purge all history on exit"),
+                                     {16, 96, 150, 17}, false);
+    cbxPurgeHistoryOnExit->setToolTip(QStringLiteral("This will purge all history when Dwellmark exits"));
+    Label12 = label(settings, "Label12", QStringLiteral("Find and activate window Hotkey"), 14, 119);
+    hotkeyFindActivateWindow = make<QKeySequenceEdit>(settings, "hotkeyFindActivateWindow");
+    hotkeyFindActivateWindow->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+    hotkeyFindActivateWindow->setGeometry(16, 138, 161, 19);
+    hotkeyFindActivateWindow->setEnabled(false);
+    hotkeyFindActivateWindow->setToolTip(QStringLiteral(
+        "Press this hotkey and it will automatically show Dwellmark and let you type a window name to "
+        "switch to"));
+    const QString chimeHint = QStringLiteral(
+        "If set to \"0\" it will play every hour on the hour, if set to \"15\" it will play every quarter "
+        "hour (ie 1:00 1:15 1:30 1:45)");
+    cbxMinuteToPlay = checkBox(settings, "cbxMinuteToPlay", QStringLiteral("Play sound when the time hits :"),
+                               {223, 2, 165, 17}, false);
+    cbxMinuteToPlay->setToolTip(chimeHint);
+    edtMinuteToPlay = spinEdit(settings, "edtMinuteToPlay", 0, 59, 1, 15, {388, 0, 49, 22});
+    Label7 = label(settings, "Label7", QStringLiteral("modulo (ie 15 will play at 1:00, 1:15, 1:30, and 1:45)"),
+                   439, 3);
+    Label7->resize(254, 13);
+    Label7->setToolTip(chimeHint);
+    mediaMinuteToPlay = mediaPlayer(settings, "mediaMinuteToPlay", {223, 25, 57, 30});
+    edtSoundMinuteToPlay = edit(settings, "edtSoundMinuteToPlay", {286, 25, 378, 21});
+    btnMinuteToPlayLoad = folderButton(settings, "btnMinuteToPlayLoad", {670, 22, 23, 22});
+
+    // ---- "About" ----
+    auto* about = make<QWidget>(TabbedNotebook1, "tabAbout");
+    TabbedNotebook1->addTab(about, QStringLiteral("About"));
+    Image1 = make<QLabel>(about, "Image1");
+    Image1->setGeometry(16, 17, 33, 32);
+    sttextLabel = label(about, "sttextLabel", QStringLiteral("Dwellmark"), 55, 17);
+    sttextLabel->setFont(boldFont(sttextLabel->font(), 14));
+    sttextLabel->adjustSize();
+    StaticText2 = staticText(about, "StaticText2", QStringLiteral("Version:"), 16, 65, 10);
+    staticVersionNumber = staticText(about, "staticVersionNumber", QStringLiteral("2020.05.18.0"), 80, 65, 10);
+    staticBit = staticText(about, "staticBit", QStringLiteral("64bit"), 174, 65, 10);
+    memoAbout = make<QPlainTextEdit>(about, "memoAbout");
+    memoAbout->setReadOnly(true);
+    memoAbout->setFrameShape(QFrame::NoFrame);
+    memoAbout->setGeometry(16, 91, 299, 120);
+    memoAbout->setPlainText(QStringLiteral(
+        "This app keeps track of how much time you spend in each \n"
+        "window. Start the app, minimize it for a few hours, then \n"
+        "maximize it and see your results. You will see where your \n"
+        "time spent in each window/application was.\n"
+        "\n"
+        "The goal is also to keep yourself productive and you can \n"
+        "assign positive or negative point values to a given partial \n"
+        "wndow match (or use a regular expression)."));
+    btnCheckForUpdates = button(about, "btnCheckForUpdates", QStringLiteral("Check for updates"), {14, 217, 108, 25});
+    Label1 = label(about, "Label1", QString(), 160, 222);
+    Label1->setCursor(Qt::PointingHandCursor);
+
+    // ---- Bottom panel ----
+    Panel2 = make<QWidget>(central, "Panel2");
+    Panel2->setFixedHeight(75);
+    column->addWidget(Panel2);
+    cbxPauseLiveData = checkBox(Panel2, "cbxPauseLiveData", QStringLiteral("Pause"), {8, 10, 57, 17}, false);
+    cbxPauseLiveData->setToolTip(QStringLiteral("Pause Live Data (do this so you can scroll through the results)"));
+    btnRefresh = button(Panel2, "btnRefresh", QStringLiteral("Refresh"), {60, 6, 67, 24});
+    btnRefresh->setToolTip(QStringLiteral("When live data is paused, click Refresh to show the latest data."));
+    btnRefresh->setEnabled(false);
+    rdoSortByTimeSpent = make<QRadioButton>(Panel2, "rdoSortByTimeSpent");
+    rdoSortByTimeSpent->setText(QStringLiteral("Sort by Time Spent"));
+    rdoSortByTimeSpent->setGeometry(152, 10, 113, 17);
+    rdoSortByTimeSpent->setChecked(true);
+    rdoSortByLastAccess = make<QRadioButton>(Panel2, "rdoSortByLastAccess");
+    rdoSortByLastAccess->setText(QStringLiteral("Sort by Last Access"));
+    rdoSortByLastAccess->setGeometry(268, 10, 122, 17);
+    btnPurge = button(Panel2, "btnPurge", QStringLiteral("Purge all history"), {393, 6, 89, 25});
+    lblStartTime = label(Panel2, "lblStartTime", QStringLiteral("00:00"), 488, 5);
+    lblStartTime->setToolTip(QStringLiteral("Start Time"));
+    Label10 = label(Panel2, "Label10", QStringLiteral("-"), 553, 5);
+    lblEndTime = label(Panel2, "lblEndTime", QStringLiteral("00:00"), 568, 5);
+    lblEndTime->setToolTip(QStringLiteral("Stop Time"));
+    for (QLabel* big : {lblStartTime, Label10, lblEndTime}) {
+        big->setFont(boldFont(big->font(), 16));
+        big->adjustSize();
+    }
+    Label11 = label(Panel2, "Label11", QStringLiteral("Find and activate window"), 13, 36);
+    edtFindActivateWindow = edit(Panel2, "edtFindActivateWindow", {141, 37, 324, 21});
+
+    StatusBar1 = make<QStatusBar>(this, "StatusBar1");
+    setStatusBar(StatusBar1);
+    StatusBar1->setSizeGripEnabled(true);
+    statusPanels[0] = make<QLabel>(StatusBar1, "StatusBar1Panel0");
+    statusPanels[0]->setText(QStringLiteral("Welcome to Dwellmark"));
+    statusPanels[0]->setMinimumWidth(500);
+    statusPanels[1] = make<QLabel>(StatusBar1, "StatusBar1Panel1");
+    statusPanels[1]->setText(QStringLiteral("Total Time: "));
+    statusPanels[1]->setMinimumWidth(50);
+    statusPanels[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StatusBar1->addWidget(statusPanels[0]);
+    StatusBar1->addWidget(statusPanels[1], 1);
+
+    // ---- Components without a place on screen ----
+    Timer1 = make<QTimer>(this, "Timer1");
+    Timer1->setInterval(kTickIntervalMs);
+    tmrStartup = make<QTimer>(this, "tmrStartup");
+    tmrStartup->setInterval(10);
+    tmrStartup->setSingleShot(true);
+
+    popupTrayMenu = make<QMenu>(this, "popupTrayMenu");
+    Restore1 = make<QAction>(this, "Restore1");
+    Restore1->setText(QStringLiteral("Restore"));
+    Exit1 = make<QAction>(this, "Exit1");
+    Exit1->setText(QStringLiteral("Exit"));
+    popupTrayMenu->addAction(Restore1);
+    popupTrayMenu->addAction(Exit1);
+    TrayIcon1 = make<QSystemTrayIcon>(this, "TrayIcon1");
+    TrayIcon1->setContextMenu(popupTrayMenu);
+    TrayIcon1->setToolTip(QStringLiteral("Dwellmark"));
+    trayHint_ = QStringLiteral("Dwellmark");
+
+    struct EditAction {
+        QAction** member;
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        const char* hint;
+    };
+    const EditAction editActions[] = {
+        {&EditUndo1, "EditUndo1", "&Undo", QKeySequence::Undo, "Undo|Reverts the last action"},
+        {&EditCut1, "EditCut1", "Cu&t", QKeySequence::Cut, "Cut|Cuts the selection and puts it on the Clipboard"},
+        {&EditCopy1, "EditCopy1", "&Copy", QKeySequence::Copy, "Copy|Copies the selection and puts it on the Clipboard"},
+        {&EditPaste1, "EditPaste1", "&Paste", QKeySequence::Paste, "Paste|Inserts Clipboard contents"},
+        {&EditDelete1, "EditDelete1", "&Delete", QKeySequence(Qt::Key_Delete), "Delete|Erases the selection"},
+        {&EditSelectAll1, "EditSelectAll1", "Select &All", QKeySequence::SelectAll,
+         "Select All|Selects the entire document"},
+    };
+    for (const EditAction& a : editActions) {
+        QAction* action = make<QAction>(this, a.name);
+        action->setText(QString::fromLatin1(a.caption));
+        action->setShortcut(a.shortcut);
+        const QString hint = QString::fromLatin1(a.hint);
+        action->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+        action->setStatusTip(hint.section(QLatin1Char('|'), 1));
+        *a.member = action;
+    }
+    for (QMenu* popup : {popupRichWindows, popupRichApplications}) {
+        popup->addAction(EditUndo1);
+        popup->addSeparator();
+        popup->addAction(EditCut1);
+        popup->addAction(EditCopy1);
+        popup->addAction(EditPaste1);
+        popup->addAction(EditDelete1);
+        popup->addSeparator();
+        popup->addAction(EditSelectAll1);
+    }
+}

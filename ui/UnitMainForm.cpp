@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UnitMainForm.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "Dialogs.h"
+
+using namespace dwellmark;
+
+TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& programFile,
+                   QWidget* parent)
+    : QMainWindow(parent),
+      desktop_(desktop),
+      dialogs_(dialogs),
+      programFile_(programFile),
+      programFolder_(QFileInfo(programFile).absolutePath() + QLatin1Char('/'))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Dwellmark"));
+    buildLayout();
+    connectHandlers();
+    // The timers count from the moment the controls exist, as the tick and the hotkey
+    // registration expect.
+    Timer1->start();
+    tmrStartup->start();
+    loadDataFiles();
+    // The creation event runs once the constructor is done, before the event loop turns.
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    ledger.dictWindows.clear();
+    ledger.dictPointWindows.clear();
+    ledger.dictApplications.clear();
+    ledger.dictWindowsLastAccess.clear();
+    ledger.dictApplicationsLastAccess.clear();
+}
+
+QString TfrmMain::settingsFilePath() const
+{
+    const QFileInfo info(programFile_);
+    const QString base = info.completeSuffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    return programFolder_ + base + QStringLiteral(".ini");
+}
+
+void TfrmMain::FormCreate()
+{
+    LoadSettings();
+    // The rule list is loaded after the settings (see MainFormPoints.cpp).
+    loadRuleList();
+    TabbedNotebook1->setCurrentIndex(4);
+}
+
+void TfrmMain::setStatusText(int panel, const QString& text)
+{
+    statusPanels.at(static_cast<std::size_t>(panel))->setText(text);
+}
+
+QString TfrmMain::statusText(int panel) const
+{
+    return statusPanels.at(static_cast<std::size_t>(panel))->text();
+}
+
+void TfrmMain::setTrayIconIndex(int index)
+{
+    if (index < 0 || index >= static_cast<int>(imglstIcons.size())) return;
+    trayIconIndex_ = index;
+    TrayIcon1->setIcon(imglstIcons[static_cast<std::size_t>(index)]);
+}
+
+void TfrmMain::setTrayHint(const QString& hint)
+{
+    trayHint_ = hint;
+    TrayIcon1->setToolTip(hint);
+}
+
+void TfrmMain::showTrayBalloon(const QString& text, bool show)
+{
+    trayBalloonText_ = text;
+    if (show && QSystemTrayIcon::supportsMessages() && TrayIcon1->isVisible()) {
+        TrayIcon1->showMessage(QString(), text, QSystemTrayIcon::NoIcon);
+    }
+}
+
+void TfrmMain::connectHandlers()
+{
+    connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    connect(tmrStartup, &QTimer::timeout, this, &TfrmMain::tmrStartupTimer);
+    edtWindowPoint->installEventFilter(this);
+    spineditWindowPoints->installEventFilter(this);
+    lstbxWindowPoints->installEventFilter(this);
+    edtFindActivateWindow->installEventFilter(this);
+    connectReportHandlers();
+    connectPointHandlers();
+    connectPersistenceHandlers();
+    connectShellHandlers();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // The handlers look at the key but never consume it.
+        if (watched == edtWindowPoint || watched == spineditWindowPoints) {
+            spineditWindowPointsKeyDown(key);
+        } else if (watched == edtFindActivateWindow) {
+            edtFindActivateWindowKeyDown(key);
+        } else if (watched == lstbxWindowPoints && key == Qt::Key_Delete) {
+            Delete2Click();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/sampling_tick.h"
+#include "core/usage_ledger.h"
+#include "platform/desktop.h"
+
+class Dialogs;
+class ReportView;
+class TMediaPlayer;
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QKeySequenceEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStatusBar;
+class QSystemTrayIcon;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+// The one main window. It owns every control, the usage ledger and the run-time fields for
+// the whole run; each handler is named after its control and event.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `programFile` is the full path of the running program: the data files live beside it
+    // and the settings file is that path with the extension ".ini".
+    TfrmMain(dwellmark::platform::Desktop& desktop, Dialogs& dialogs, const QString& programFile,
+             QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    static constexpr int kHotkeyId = 100;
+    static constexpr int kTickIntervalMs = 3000;
+
+    // ---- Paths --------------------------------------------------------------------------
+    QString programFile() const { return programFile_; }
+    // Folder of the program file, with its trailing separator.
+    QString programFolder() const { return programFolder_; }
+    QString dataFilePath(const QString& fileName) const { return programFolder_ + fileName; }
+    QString settingsFilePath() const;
+
+    // ---- Status bar ---------------------------------------------------------------------
+    void setStatusText(int panel, const QString& text);
+    QString statusText(int panel) const;
+
+    // ---- Tray icon state (index into imglstIcons, hint and balloon text) -----------------
+    int trayIconIndex() const { return trayIconIndex_; }
+    void setTrayIconIndex(int index);
+    QString trayHint() const { return trayHint_; }
+    void setTrayHint(const QString& hint);
+    QString trayBalloonText() const { return trayBalloonText_; }
+    void showTrayBalloon(const QString& text, bool show);
+
+    // ---- Operations ---------------------------------------------------------------------
+    void eventSwitchWindow(const std::u16string& previousKey, std::int32_t previousSeconds,
+                           const std::u16string& newKey);
+    void GainLosePointWindowMatch(const std::u16string& windowKey, std::int32_t& pointSeconds,
+                                  bool windowSwitched);
+    void SortRefreshRichEdits();
+    void LoadSettings();
+    // Throws std::runtime_error with the message to show when a key cannot be written.
+    void SaveSettings();
+    // Runs the close sequence; false when a step failed (its error has been shown).
+    bool runCloseSequence();
+
+    // ---- Controls (objectName == member name) --------------------------------------------
+    QWidget* Panel1 = nullptr;
+    QTabWidget* TabbedNotebook1 = nullptr;
+    ReportView* rchWindows = nullptr;
+    ReportView* rchApplications = nullptr;
+
+    // "Points" page
+    QWidget* Panel3 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QSpinBox* spineditTotalPoints = nullptr;
+    QPushButton* btnClearPoints = nullptr;
+    QCheckBox* cbxShowBalloonHint = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* lblEconomizedTime = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* lblWastedTime = nullptr;
+    QCheckBox* cbxPlaySoundPositiveWindow = nullptr;
+    TMediaPlayer* mediaPositiveSound = nullptr;
+    QLineEdit* edtSoundPositiveWindow = nullptr;
+    QToolButton* btnLoadSoundPositiveWindow = nullptr;
+    QCheckBox* cbxPlaySoundNegativeWindow = nullptr;
+    TMediaPlayer* mediaNegativeSound = nullptr;
+    QLineEdit* edtSoundNegativeWindow = nullptr;
+    QToolButton* btnLoadSoundNegativeWindow = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* edtWindowPoint = nullptr;
+    QCheckBox* cbxPointWindowRegex = nullptr;
+    QLabel* Label6 = nullptr;
+    QSpinBox* spineditWindowPoints = nullptr;
+    QLabel* Label4 = nullptr;
+    QSpinBox* spineditWindowMinutes = nullptr;
+    QPushButton* btnAddWindowPoints = nullptr;
+    QListWidget* lstbxWindowPoints = nullptr;
+
+    // "Settings" page
+    QCheckBox* cbxMinimizeToTray = nullptr;
+    QCheckBox* cbxAlwaysOnTop = nullptr;
+    QCheckBox* cbxStartWithWindows = nullptr;
+    QCheckBox* cbxStartHiddenInTray = nullptr;
+    QCheckBox* cbxPurgeHistoryOnExit = nullptr;
+    QLabel* Label12 = nullptr;
+    QKeySequenceEdit* hotkeyFindActivateWindow = nullptr;
+    QCheckBox* cbxMinuteToPlay = nullptr;
+    QSpinBox* edtMinuteToPlay = nullptr;
+    QLabel* Label7 = nullptr;
+    TMediaPlayer* mediaMinuteToPlay = nullptr;
+    QLineEdit* edtSoundMinuteToPlay = nullptr;
+    QToolButton* btnMinuteToPlayLoad = nullptr;
+
+    // "About" page
+    QLabel* Image1 = nullptr;
+    QLabel* sttextLabel = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLabel* staticVersionNumber = nullptr;
+    QLabel* staticBit = nullptr;
+    QPlainTextEdit* memoAbout = nullptr;
+    QPushButton* btnCheckForUpdates = nullptr;
+    QLabel* Label1 = nullptr;
+
+    // Bottom panel
+    QWidget* Panel2 = nullptr;
+    QCheckBox* cbxPauseLiveData = nullptr;
+    QPushButton* btnRefresh = nullptr;
+    QRadioButton* rdoSortByTimeSpent = nullptr;
+    QRadioButton* rdoSortByLastAccess = nullptr;
+    QPushButton* btnPurge = nullptr;
+    QLabel* lblStartTime = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* lblEndTime = nullptr;
+    QLabel* Label11 = nullptr;
+    QLineEdit* edtFindActivateWindow = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    std::array<QLabel*, 2> statusPanels{};
+
+    // Components without a place on screen
+    QTimer* Timer1 = nullptr;
+    QTimer* tmrStartup = nullptr;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    std::array<QIcon, 5> imglstIcons;
+    QMenu* popupTrayMenu = nullptr;
+    QAction* Restore1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* popupRichWindows = nullptr;
+    QMenu* popupRichApplications = nullptr;
+    QMenu* popupWindowPoints = nullptr;
+    QAction* Delete2 = nullptr;
+    QAction* EditUndo1 = nullptr;
+    QAction* EditCut1 = nullptr;
+    QAction* EditCopy1 = nullptr;
+    QAction* EditPaste1 = nullptr;
+    QAction* EditDelete1 = nullptr;
+    QAction* EditSelectAll1 = nullptr;
+
+    // ---- Usage ledger and run-time fields --------------------------------------------------
+    dwellmark::core::UsageLedger ledger;
+    dwellmark::core::TickState tick;
+    std::int32_t totalPositiveSeconds = 0;
+    std::int32_t totalNegativeSeconds = 0;
+    bool hotkeyRegistered = false;
+
+public slots:
+    // ---- Event handlers ---------------------------------------------------------------------
+    void FormCreate();
+    void Timer1Timer();
+    void tmrStartupTimer();
+    void WMHotKey(int id);
+    // The desktop session asks to end. Always answers that it may (true).
+    bool WMQueryEndSession(bool critical);
+    void spineditWindowPointsKeyDown(int key);
+    void btnAddWindowPointsClick();
+    void Delete2Click();
+    void btnClearPointsClick();
+    void btnLoadSoundPositiveWindowClick();
+    void btnLoadSoundNegativeWindowClick();
+    void btnMinuteToPlayLoadClick();
+    void edtSoundMinuteToPlayChange(QLineEdit* sender);
+    void cbxAlwaysOnTopClick();
+    void cbxStartWithWindowsClick();
+    void btnRegisterClick();
+    void cbxPauseLiveDataClick();
+    void btnRefreshClick();
+    void rdoSortByTimeSpentClick();
+    void rdoSortByLastAccessClick();
+    // `fromUser` false is the close sequence's purge: no question.
+    void btnPurgeClick(bool fromUser = true);
+    void edtFindActivateWindowKeyDown(int key);
+    void Restore1Click();
+    void Exit1Click();
+    void ApplicationEvents1Minimize();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void connectHandlers();
+    // Each feature wires its own controls (MainForm<Feature>.cpp).
+    void connectReportHandlers();
+    void connectPointHandlers();
+    void connectPersistenceHandlers();
+    void connectShellHandlers();
+    // Start-up loads: the history and point-progress files (constructor), the rule list
+    // (after LoadSettings).
+    void loadDataFiles();
+    void loadRuleList();
+
+    dwellmark::platform::Desktop& desktop_;
+    Dialogs& dialogs_;
+    QString programFile_;
+    QString programFolder_;
+    int trayIconIndex_ = 0;
+    QString trayHint_;
+    QString trayBalloonText_;
+};
