@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dwellmark::core {
+
+// How a data file's bytes stand for text. Files without a byte-order mark are in the "ANSI
+// code page", which is UTF-8 on Linux.
+enum class TextEncoding { Ansi, Utf8Bom, Utf16LeBom, Utf16BeBom };
+
+struct DecodedText {
+    std::u16string text;
+    TextEncoding encoding = TextEncoding::Ansi;
+};
+
+// A file that cannot be opened, read, created or written. what() names the file and the
+// system's reason, ready to show to the user.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Paths are the OS's byte strings (UTF-8 on Linux).
+bool FileExists(const std::string& path);
+// The whole file. Throws FileError.
+std::string ReadFileBytes(const std::string& path);
+
+// Detects a byte-order mark (EF BB BF, FF FE, FE FF) and decodes the rest accordingly, else
+// decodes the ANSI code page. Each ill-formed sequence becomes one U+FFFD.
+DecodedText DecodeText(std::string_view bytes);
+// Splits at CR LF, lone CR and lone LF. A break at the very end starts no further line; an
+// empty text has no lines.
+std::vector<std::u16string> SplitLines(std::u16string_view text);
+// ReadFileBytes + DecodeText + SplitLines. Throws FileError.
+std::vector<std::u16string> ReadTextLines(const std::string& path, TextEncoding* encoding = nullptr);
+
+// `text` in `encoding`, with the byte-order mark for the marked encodings. A lone surrogate
+// becomes U+FFFD in the UTF-8 forms.
+std::string EncodeText(std::u16string_view text, TextEncoding encoding);
+// Every line followed by CR LF, in `encoding` (one mark at the start for marked encodings).
+// No lines give zero bytes (not even a mark).
+std::string EncodeLines(const std::vector<std::u16string>& lines, TextEncoding encoding);
+
+// Replaces the file at `path` as a whole: the bytes go to a temporary file in the same folder,
+// which is flushed to disk and then renamed over `path`. On any failure the old file is left
+// untouched, the temporary file is removed, and FileError is thrown.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace dwellmark::core
