@@ -35,8 +35,11 @@ DecodedText DecodeText(std::string_view bytes);
 // Splits at CR LF, lone CR and lone LF. A break at the very end starts no further line; an
 // empty text has no lines.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
+// SplitLines without copying: the views point into `text`, which must outlive them.
+std::vector<std::u16string_view> SplitLineViews(std::u16string_view text);
 // ReadFileBytes + DecodeText + SplitLines. Throws FileError.
-std::vector<std::u16string> ReadTextLines(const std::string& path, TextEncoding* encoding = nullptr);
+std::vector<std::u16string> ReadTextLines(const std::string& path,
+                                          TextEncoding* encoding = nullptr);
 
 // `text` in `encoding`, with the byte-order mark for the marked encodings. A lone surrogate
 // becomes U+FFFD in the UTF-8 forms.

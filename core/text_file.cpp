@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+#include "core/text.h"
+
+namespace dwellmark::core {
+
+namespace {
+
+constexpr char16_t kReplacement = u'\uFFFD';
+
+std::string systemReason(int error)
+{
+    return std::generic_category().message(error);
+}
+
+[[noreturn]] void fail(const char* what, const std::string& path, int error)
+{
+    throw FileError(std::string(what) + " \"" + path + "\". " + systemReason(error));
+}
+
+bool startsWith(std::string_view bytes, std::string_view mark)
+{
+    return bytes.substr(0, mark.size()) == mark;
+}
+
+std::u16string decodeUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::u16string out;
+    out.reserve(bytes.size() / 2 + 1);
+    const std::size_t pairs = bytes.size() / 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        out.push_back(static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a));
+    }
+    // An odd byte at the end is half a code unit: an ill-formed sequence of its own.
+    if (bytes.size() % 2 != 0) out.push_back(kReplacement);
+    return out;
+}
+
+std::u16string decodeUtf8(std::string_view bytes)
+{
+    // History files are mostly ASCII: copy runs of it straight through.
+    std::size_t ascii = 0;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii == bytes.size()) return std::u16string(bytes.begin(), bytes.end());
+    return fromUtf8(bytes);
+}
+
+std::string encodeUtf16(std::u16string_view text, bool bigEndian)
+{
+    std::string out;
+    out.reserve(2 + text.size() * 2);
+    out += bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char hi = static_cast<char>(unit >> 8);
+        const char lo = static_cast<char>(unit & 0xFF);
+        out.push_back(bigEndian ? hi : lo);
+        out.push_back(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+// The folder part of `path`, for the temporary file and the folder sync.
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool writeAll(int fd, std::string_view bytes, int& error)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Opens a fresh file beside `path`; its name is returned in `tempPath`. -1 with errno set on
+// failure.
+int createTemporaryBeside(const std::string& path, std::string& tempPath)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = path + ".~tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail("Cannot open file", path, errno);
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            fail("Cannot read file", path, error);
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+DecodedText DecodeText(std::string_view bytes)
+{
+    if (startsWith(bytes, "\xEF\xBB\xBF")) {
+        return {decodeUtf8(bytes.substr(3)), TextEncoding::Utf8Bom};
+    }
+    if (startsWith(bytes, "\xFF\xFE")) {
+        return {decodeUtf16(bytes.substr(2), false), TextEncoding::Utf16LeBom};
+    }
+    if (startsWith(bytes, "\xFE\xFF")) {
+        return {decodeUtf16(bytes.substr(2), true), TextEncoding::Utf16BeBom};
+    }
+    return {decodeUtf8(bytes), TextEncoding::Ansi};
+}
+
+std::vector<std::u16string_view> SplitLineViews(std::u16string_view text)
+{
+    std::vector<std::u16string_view> lines;
+    std::size_t start = 0;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c != u'\r' && c != u'\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::vector<std::u16string> SplitLines(std::u16string_view text)
+{
+    const auto views = SplitLineViews(text);
+    return std::vector<std::u16string>(views.begin(), views.end());
+}
+
+std::vector<std::u16string> ReadTextLines(const std::string& path, TextEncoding* encoding)
+{
+    DecodedText decoded = DecodeText(ReadFileBytes(path));
+    if (encoding) *encoding = decoded.encoding;
+    return SplitLines(decoded.text);
+}
+
+std::string EncodeText(std::u16string_view text, TextEncoding encoding)
+{
+    switch (encoding) {
+        case TextEncoding::Utf8Bom:
+            return "\xEF\xBB\xBF" + toUtf8(text);
+        case TextEncoding::Utf16LeBom:
+            return encodeUtf16(text, false);
+        case TextEncoding::Utf16BeBom:
+            return encodeUtf16(text, true);
+        case TextEncoding::Ansi:
+            break;
+    }
+    return toUtf8(text);
+}
+
+std::string EncodeLines(const std::vector<std::u16string>& lines, TextEncoding encoding)
+{
+    if (lines.empty()) return {};
+    std::size_t length = 0;
+    for (const auto& line : lines) length += line.size() + 2;
+    std::u16string text;
+    text.reserve(length);
+    for (const auto& line : lines) {
+        text += line;
+        text += u"\r\n";
+    }
+    return EncodeText(text, encoding);
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes)
+{
+    std::string tempPath;
+    const int fd = createTemporaryBeside(path, tempPath);
+    if (fd < 0) fail("Cannot create file", path, errno);
+
+    // A replaced file keeps its permissions; a new one gets the usual 0666 less the umask.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        (void)::fchmod(fd, old.st_mode & 07777);
+    }
+
+    int error = 0;
+    bool ok = writeAll(fd, bytes, error);
+    if (ok && ::fsync(fd) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        fail("Cannot write file", path, error);
+    }
+
+    // Make the rename itself survive a power cut.
+    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+}
+
+}  // namespace dwellmark::core

@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/text.h"
+#include "core/text_file.h"
+
+using namespace dwellmark::core;
+
+namespace {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/dwellmark-XXXXXX";
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~ScratchFolder() { (void)std::system(("rm -rf '" + path_ + "'").c_str()); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        DIR* dir = ::opendir(path_.c_str());
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") found.push_back(name);
+        }
+        ::closedir(dir);
+        return found;
+    }
+
+private:
+    std::string path_;
+};
+
+void writeRaw(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readRaw(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(DecodeText, DetectsTheMarkAndDecodesAccordingly)
+{
+    const struct {
+        std::string bytes;
+        std::u16string text;
+        TextEncoding encoding;
+    } cases[] = {
+        {"", u"", TextEncoding::Ansi},
+        {"plain", u"plain", TextEncoding::Ansi},
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", u"caf\u00E9 \U0001F600", TextEncoding::Ansi},
+        {"\xEF\xBB\xBF", u"", TextEncoding::Utf8Bom},
+        {"\xEF\xBB\xBF"
+         "caf\xC3\xA9",
+         u"caf\u00E9", TextEncoding::Utf8Bom},
+        // Only one mark is taken off; a second one is text.
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a",
+         u"\uFEFFa", TextEncoding::Utf8Bom},
+        {std::string("\xFF\xFE"
+                     "A\0\xE9\0=\xD8\0\xDE",
+                     10),
+         u"A\u00E9\U0001F600", TextEncoding::Utf16LeBom},
+        {std::string("\xFE\xFF\0A\0\xE9\xD8=\xDE\0", 10), u"A\u00E9\U0001F600",
+         TextEncoding::Utf16BeBom},
+        // Half a code unit at the end stands for one bad sequence.
+        {std::string("\xFF\xFE"
+                     "A\0B",
+                     5),
+         u"A\uFFFD", TextEncoding::Utf16LeBom},
+        // A mark cut short is no mark: the bytes are ill-formed UTF-8.
+        {"\xEF\xBB", u"\uFFFD", TextEncoding::Ansi},
+        {"\xFF", u"\uFFFD", TextEncoding::Ansi},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = DecodeText(c.bytes);
+        EXPECT_EQ(decoded.text, c.text) << c.bytes;
+        EXPECT_EQ(decoded.encoding, c.encoding) << c.bytes;
+    }
+}
+
+TEST(DecodeText, GivesOneReplacementPerBadUtf8Sequence)
+{
+    const struct {
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {"a\x80z", u"a\uFFFDz"},                  // stray continuation byte
+        {"a\xC3z", u"a\uFFFDz"},                  // lead byte without its continuation
+        {"a\xE2\x82z", u"a\uFFFDz"},              // truncated three-byte sequence: one
+        {"a\xF0\x9F\x98z", u"a\uFFFDz"},          // truncated four-byte sequence: one
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong form: two bad bytes
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+        {"\xF5\x80", u"\uFFFD\uFFFD"},            // beyond U+10FFFF
+        {"\xE9t\xE9", u"\uFFFDt\uFFFD"},          // a Windows-1252 file read as UTF-8
+        {"\xE2\x82\xAC\x80", u"\u20AC\uFFFD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeText(c.bytes).text, c.text) << c.bytes;
+}
+
+TEST(SplitLines, BreaksAtEveryKindOfLineEnd)
+{
+    const struct {
+        std::u16string text;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {u"", {}},
+        {u"a", {u"a"}},
+        {u"a\r\n", {u"a"}},
+        {u"a\r", {u"a"}},
+        {u"a\n", {u"a"}},
+        {u"a\r\nb", {u"a", u"b"}},
+        {u"a\rb\nc\r\nd", {u"a", u"b", u"c", u"d"}},
+        {u"\r\n", {u""}},
+        {u"\r\n\r\n", {u"", u""}},
+        {u"a\r\n\r\nb\r\n", {u"a", u"", u"b"}},
+        {u"a\n\rb", {u"a", u"", u"b"}},  // LF then CR are two breaks
+        {u"a\r\r\n", {u"a", u""}},
+        {u"\na", {u"", u"a"}},
+        {u"a\r\n\r\n\r\n", {u"a", u"", u""}},  // only the very last break starts no line
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitLines(c.text), c.lines) << toUtf8(c.text);
+        const auto views = SplitLineViews(c.text);
+        EXPECT_EQ(std::vector<std::u16string>(views.begin(), views.end()), c.lines);
+    }
+}
+
+TEST(EncodeLines, EndsEveryLineWithCrLfInTheChosenEncoding)
+{
+    const std::vector<std::u16string> lines = {u"A\u00E9", u""};
+    const struct {
+        TextEncoding encoding;
+        std::string bytes;
+    } cases[] = {
+        {TextEncoding::Ansi, "A\xC3\xA9\r\n\r\n"},
+        {TextEncoding::Utf8Bom,
+         "\xEF\xBB\xBF"
+         "A\xC3\xA9\r\n\r\n"},
+        {TextEncoding::Utf16LeBom, std::string("\xFF\xFE"
+                                               "A\0\xE9\0\r\0\n\0\r\0\n\0",
+                                               14)},
+        {TextEncoding::Utf16BeBom, std::string("\xFE\xFF\0A\0\xE9\0\r\0\n\0\r\0\n", 14)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeLines(lines, c.encoding), c.bytes) << int(c.encoding);
+        EXPECT_EQ(EncodeLines({}, c.encoding), "") << int(c.encoding);
+        // What is written reads back as the same lines and the same encoding.
+        const auto decoded = DecodeText(c.bytes);
+        EXPECT_EQ(SplitLines(decoded.text), lines);
+        EXPECT_EQ(decoded.encoding, c.encoding);
+    }
+}
+
+TEST(EncodeText, WritesLoneSurrogatesAsReplacementInUtf8Only)
+{
+    const std::u16string text = {u'a', char16_t(0xD800), u'b', char16_t(0xDC00)};
+    EXPECT_EQ(EncodeText(text, TextEncoding::Ansi),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
+    EXPECT_EQ(EncodeText(text, TextEncoding::Utf8Bom),
+              "\xEF\xBB\xBF"
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
+    // UTF-16 can hold them, so they go out as they are.
+    EXPECT_EQ(DecodeText(EncodeText(text, TextEncoding::Utf16LeBom)).text, text);
+    EXPECT_EQ(DecodeText(EncodeText(text, TextEncoding::Utf16BeBom)).text, text);
+    // A proper pair stays one character.
+    EXPECT_EQ(EncodeText(u"\U0001F600", TextEncoding::Ansi), "\xF0\x9F\x98\x80");
+}
+
+TEST(TextFiles, ReadBackWhatWasWritten)
+{
+    ScratchFolder folder;
+    const auto path = folder.file("lines.txt");
+    EXPECT_FALSE(FileExists(path));
+    WriteFileAtomically(path, EncodeLines({u"one", u"", u"thr\u00EAe"}, TextEncoding::Utf16LeBom));
+    EXPECT_TRUE(FileExists(path));
+    TextEncoding encoding = TextEncoding::Ansi;
+    EXPECT_EQ(ReadTextLines(path, &encoding),
+              (std::vector<std::u16string>{u"one", u"", u"thr\u00EAe"}));
+    EXPECT_EQ(encoding, TextEncoding::Utf16LeBom);
+
+    WriteFileAtomically(path, "");
+    EXPECT_EQ(readRaw(path), "");
+    EXPECT_TRUE(ReadTextLines(path).empty());
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"lines.txt"});  // no temporary left over
+    EXPECT_FALSE(FileExists(folder.file("")));                         // a folder is no file
+}
+
+TEST(TextFiles, ReplacingAFileKeepsItsPermissions)
+{
+    ScratchFolder folder;
+    const auto path = folder.file("kept.txt");
+    writeRaw(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    WriteFileAtomically(path, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(readRaw(path), "new");
+}
+
+TEST(TextFiles, ReadErrorsNameTheFileAndTheReason)
+{
+    ScratchFolder folder;
+    const auto missing = folder.file("missing.txt");
+    try {
+        ReadFileBytes(missing);
+        FAIL() << "no error for a missing file";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + missing + "\". No such file or directory");
+    }
+    // A folder opens but cannot be read.
+    const auto dir = folder.file("");
+    EXPECT_THROW(ReadTextLines(dir), FileError);
+}
+
+// A write that fails half-way (the file size limit stops it, which root cannot bypass for its
+// own process) leaves the old file whole and no temporary behind.
+TEST(TextFiles, AFailedWriteLeavesTheOldFileWhole)
+{
+    ScratchFolder folder;
+    const auto path = folder.file("windows.txt");
+    const std::string old = "A | a\r\n5\r\n10:00\r\n";
+    writeRaw(path, old);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        WriteFileAtomically(path, std::string(4096, 'x'));
+    } catch (const FileError& e) {
+        message = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(message, "Cannot write file \"" + path + "\". File too large");
+    EXPECT_EQ(readRaw(path), old);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"windows.txt"});
+}
+
+TEST(TextFiles, CreateAndRenameFailuresRaiseFileError)
+{
+    ScratchFolder folder;
+    // The folder part is a plain file: nothing can be created in it, not even by root.
+    const auto notAFolder = folder.file("plain");
+    writeRaw(notAFolder, "x");
+    const auto inside = notAFolder + "/windows.txt";
+    try {
+        WriteFileAtomically(inside, "data");
+        FAIL() << "no error for a file inside a file";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + inside + "\". Not a directory");
+    }
+
+    // A non-empty folder standing where the file should go cannot be renamed over.
+    const auto occupied = folder.file("occupied");
+    ASSERT_EQ(::mkdir(occupied.c_str(), 0755), 0);
+    writeRaw(occupied + "/keep", "keep");
+    EXPECT_THROW(WriteFileAtomically(occupied, "data"), FileError);
+    EXPECT_EQ(readRaw(occupied + "/keep"), "keep");
+    auto names = folder.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"occupied", "plain"}));
+}
