@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ini_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/integer_text.h"
+#include "core/text.h"
+#include "core/text_file.h"
+
+namespace dwellmark::core {
+
+namespace {
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+std::u16string_view trimmed(std::u16string_view text)
+{
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+char16_t foldAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool sameName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+    }
+    return true;
+}
+
+// What a reader sees of a stored value: one pair of matching quotes off, then the length cut.
+std::u16string readableValue(std::u16string_view stored)
+{
+    if (stored.size() >= 2 && (stored.front() == u'"' || stored.front() == u'\'') &&
+        stored.back() == stored.front()) {
+        stored = stored.substr(1, stored.size() - 2);
+    }
+    if (stored.size() > kIniMaxValueLength) {
+        stored = stored.substr(0, kIniMaxValueLength);
+        // Never hand out half a surrogate pair.
+        if (!stored.empty() && stored.back() >= 0xD800 && stored.back() <= 0xDBFF) {
+            stored.remove_suffix(1);
+        }
+    }
+    return std::u16string(stored);
+}
+
+// A settings file that exists but must not be replaced: the read-only state of Windows is a
+// file without any write permission here, which holds even for root.
+bool isReadOnlyFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path))
+{
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+        // Nothing there (or nothing we may look at): a new file. Anything but a missing file
+        // makes the first write fail, as it should.
+        return;
+    }
+    try {
+        parse(ReadFileBytes(path_));
+    } catch (const FileError&) {
+        // Settings that cannot be read fall back to their defaults; the file itself is kept.
+        lines_.clear();
+        unreadable_ = true;
+    }
+}
+
+IniFile::IniFile(std::string path, std::string_view bytes) : path_(std::move(path))
+{
+    parse(bytes);
+}
+
+void IniFile::parse(std::string_view bytes)
+{
+    if (bytes.substr(0, 2) == "\xFF\xFE") {
+        utf16_ = true;
+        mark_ = "\xFF\xFE";
+    } else if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        mark_ = "\xEF\xBB\xBF";
+    }
+    bytes.remove_prefix(mark_.size());
+
+    // Lines end at CR LF, a lone CR or a lone LF, found code unit by code unit.
+    const std::size_t unit = utf16_ ? 2 : 1;
+    auto unitAt = [&](std::size_t i) -> char16_t {
+        if (!utf16_) return static_cast<unsigned char>(bytes[i]);
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    };
+    auto decode = [&](std::string_view raw) {
+        if (!utf16_) return fromUtf8(raw);
+        std::u16string text;
+        for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
+                                                 (static_cast<unsigned char>(raw[i + 1]) << 8)));
+        }
+        return text;
+    };
+
+    std::size_t start = 0;
+    std::size_t i = 0;
+    const std::size_t whole = bytes.size() - bytes.size() % unit;
+    while (i < whole) {
+        const char16_t c = unitAt(i);
+        if (c != u'\r' && c != u'\n') {
+            i += unit;
+            continue;
+        }
+        const std::size_t textEnd = i;
+        i += unit;
+        if (c == u'\r' && i < whole && unitAt(i) == u'\n') i += unit;
+        Line line = makeLine(decode(bytes.substr(start, textEnd - start)));
+        line.raw = std::string(bytes.substr(start, i - start));
+        lines_.push_back(std::move(line));
+        start = i;
+    }
+    if (start < bytes.size()) {
+        // The last line without a break, with a stray odd byte of UTF-16 if there is one.
+        Line line = makeLine(decode(bytes.substr(start, whole - start)));
+        line.raw = std::string(bytes.substr(start));
+        lines_.push_back(std::move(line));
+    }
+}
+
+IniFile::Line IniFile::makeLine(std::u16string_view text) const
+{
+    Line line;
+    const std::u16string_view body = trimmed(text);
+    line.blank = body.empty();
+    if (!body.empty() && body.front() == u'[') {
+        const auto close = body.rfind(u']');
+        if (close != std::u16string_view::npos) {
+            line.kind = Line::Kind::Section;
+            line.name = std::u16string(trimmed(body.substr(1, close - 1)));
+            return line;
+        }
+    }
+    const auto equals = body.find(u'=');
+    if (equals != std::u16string_view::npos) {
+        line.kind = Line::Kind::Key;
+        line.name = std::u16string(trimmed(body.substr(0, equals)));
+        line.value = std::u16string(trimmed(body.substr(equals + 1)));
+    }
+    return line;
+}
+
+std::string IniFile::encode(std::u16string_view text) const
+{
+    if (!utf16_) return toUtf8(text);
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (const char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+}
+
+std::string IniFile::lineBreak() const
+{
+    return encode(u"\r\n");
+}
+
+bool IniFile::endsWithLineBreak(const std::string& raw) const
+{
+    if (!utf16_) return !raw.empty() && (raw.back() == '\n' || raw.back() == '\r');
+    if (raw.size() < 2 || raw.size() % 2 != 0) return false;
+    const char hi = raw[raw.size() - 1];
+    const char lo = raw[raw.size() - 2];
+    return hi == '\0' && (lo == '\n' || lo == '\r');
+}
+
+std::optional<IniFile::SectionSpan> IniFile::findSection(std::u16string_view section) const
+{
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind != Line::Kind::Section || !sameName(lines_[i].name, section)) continue;
+        SectionSpan span{i, i + 1};
+        while (span.end < lines_.size() && lines_[span.end].kind != Line::Kind::Section) ++span.end;
+        return span;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> IniFile::findKey(const SectionSpan& span, std::u16string_view key) const
+{
+    for (std::size_t i = span.header + 1; i < span.end; ++i) {
+        if (lines_[i].kind == Line::Kind::Key && sameName(lines_[i].name, key)) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::u16string> IniFile::readString(std::u16string_view section,
+                                                  std::u16string_view key) const
+{
+    const auto span = findSection(section);
+    if (!span) return std::nullopt;
+    const auto index = findKey(*span, key);
+    if (!index) return std::nullopt;
+    return readableValue(lines_[*index].value);
+}
+
+std::u16string IniFile::readString(std::u16string_view section, std::u16string_view key,
+                                   std::u16string_view fallback) const
+{
+    auto value = readString(section, key);
+    return value ? std::move(*value) : std::u16string(fallback);
+}
+
+std::int32_t IniFile::readInteger(std::u16string_view section, std::u16string_view key,
+                                  std::int32_t fallback) const
+{
+    const auto value = readString(section, key);
+    if (!value) return fallback;
+    return ParseIntegerText(*value).value_or(fallback);
+}
+
+bool IniFile::readBool(std::u16string_view section, std::u16string_view key, bool fallback) const
+{
+    return readInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(std::u16string_view section, std::u16string_view key,
+                          std::u16string_view value)
+{
+    std::u16string oneLine(value);
+    for (char16_t& c : oneLine) {
+        if (c == u'\r' || c == u'\n') c = u' ';
+    }
+
+    std::vector<Line> next = lines_;
+    auto keyLine = [&](std::u16string_view name) {
+        std::u16string text(name);
+        text += u'=';
+        text += oneLine;
+        Line line = makeLine(text);
+        line.raw = encode(text) + lineBreak();
+        return line;
+    };
+    auto terminate = [&](std::size_t index) {
+        if (!endsWithLineBreak(next[index].raw)) next[index].raw += lineBreak();
+    };
+
+    const auto span = findSection(section);
+    if (!span) {
+        if (!next.empty()) terminate(next.size() - 1);
+        Line header = makeLine(u"[" + std::u16string(section) + u"]");
+        header.raw = encode(u"[" + std::u16string(section) + u"]") + lineBreak();
+        next.push_back(std::move(header));
+        next.push_back(keyLine(key));
+    } else if (const auto index = findKey(*span, key)) {
+        if (next[*index].value == oneLine) return;
+        next[*index] = keyLine(next[*index].name);
+    } else {
+        // After the section's last non-blank line, so blank lines before the next section
+        // stay where they are.
+        std::size_t last = span->header;
+        for (std::size_t i = span->header + 1; i < span->end; ++i) {
+            if (!next[i].blank) last = i;
+        }
+        terminate(last);
+        next.insert(next.begin() + static_cast<std::ptrdiff_t>(last + 1), keyLine(key));
+    }
+
+    const std::string failure = "Unable to write to " + path_;
+    if (unreadable_ || isReadOnlyFile(path_)) throw IniWriteError(failure);
+    std::string content = mark_;
+    for (const Line& line : next) content += line.raw;
+    try {
+        WriteFileAtomically(path_, content);
+    } catch (const FileError&) {
+        throw IniWriteError(failure);
+    }
+    lines_ = std::move(next);
+}
+
+void IniFile::writeInteger(std::u16string_view section, std::u16string_view key, std::int32_t value)
+{
+    writeString(section, key, decimal(value));
+}
+
+void IniFile::writeBool(std::u16string_view section, std::u16string_view key, bool value)
+{
+    writeString(section, key, value ? u"1" : u"0");
+}
+
+std::string IniFile::bytes() const
+{
+    std::string content = mark_;
+    for (const Line& line : lines_) content += line.raw;
+    return content;
+}
+
+}  // namespace dwellmark::core

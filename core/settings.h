@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/ini_file.h"
+
+namespace dwellmark::core {
+
+inline constexpr int kMinuteToPlayMin = 0;
+inline constexpr int kMinuteToPlayMax = 59;
+inline constexpr std::int32_t kTotalPointsMin = -999999;
+inline constexpr std::int32_t kTotalPointsMax = 999999;
+
+// Every option, the point totals and the start time, as the settings file keeps them
+// (sections "MainSettings" and "Points"). The initial values are the defaults, but for the
+// three sound files, which depend on the program folder (DefaultSettings).
+struct Settings {
+    // MainSettings
+    bool minimizeToTray = true;
+    bool alwaysOnTop = false;
+    bool startHiddenInTray = false;
+    bool purgeAllHistoryOnExit = false;
+    bool playSoundMinuteToPlay = false;
+    int minuteToPlay = 15;
+    std::u16string soundFileMinuteToPlay;
+    // Stored as SortBy: 1 sorts by time spent, any other value by last access.
+    bool sortByTimeSpent = true;
+    bool pauseLiveData = false;
+    std::u16string startTime = u"00:00";
+    // Points
+    std::int32_t totalPoints = 0;
+    std::int32_t totalPositiveSeconds = 0;
+    std::int32_t totalNegativeSeconds = 0;
+    bool showBalloonHints = true;
+    bool playSoundPositiveWindow = false;
+    std::u16string soundPositiveWindowFileName;
+    bool playSoundNegativeWindow = false;
+    std::u16string soundNegativeWindowFileName;
+
+    bool operator==(const Settings&) const = default;
+};
+
+// The defaults; `programFolder` ends with its separator, and the default sounds lie in its
+// folder "Sounds".
+Settings DefaultSettings(std::u16string_view programFolder);
+
+// Every key; a missing key or one that does not parse gives its default, and MinuteToPlay
+// and TotalPoints are brought into their ranges.
+Settings ReadSettings(const IniFile& file, std::u16string_view programFolder);
+
+// The one key start-up reads before the window exists.
+bool ReadStartHiddenInTray(const IniFile& file);
+
+// Writes every key in its fixed order, each at once. Throws IniWriteError at the first key
+// that cannot be written; the keys after it are not written.
+void WriteSettings(IniFile& file, const Settings& settings);
+
+}  // namespace dwellmark::core
