@@ -1,21 +1,224 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/xdg_autostart.h"
 
-// Placeholder until the autostart entry is written for real.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "core/text.h"
+#include "core/text_file.h"
+
 namespace dwellmark::platform::XdgAutostart {
+
+namespace {
+
+constexpr std::string_view kGroup = "[Desktop Entry]";
+
+std::string homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return {};
+}
+
+std::string configFolder()
+{
+    // A relative XDG_CONFIG_HOME is invalid and must be ignored.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
+        return config;
+    }
+    return homeFolder() + "/.config";
+}
+
+// The Exec value for a program path. The path is always quoted: an unquoted path with a blank
+// would start a different program. Two layers of escaping apply, the argument quoting of the
+// Exec key first and then the general escaping of every string value, so a literal "$" ends
+// up written as \\$ and a backslash as four of them.
+std::string execValue(std::string_view path)
+{
+    std::string quoted = "\"";
+    for (const char c : path) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';  // a literal percent is doubled, or it is a field code
+        quoted += c;
+    }
+    quoted += '"';
+
+    std::string value;
+    for (const char c : quoted) {
+        switch (c) {
+            case '\\':
+                value += "\\\\";
+                break;
+            case '\n':
+                value += "\\n";
+                break;
+            case '\t':
+                value += "\\t";
+                break;
+            case '\r':
+                value += "\\r";
+                break;
+            default:
+                value += c;
+        }
+    }
+    return value;
+}
+
+// Undoes the general escaping of a string value. An unknown escape is kept as it stands, so
+// a hand-written \" still reaches the argument parser below.
+std::string unescapeValue(std::string_view value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        switch (value[i + 1]) {
+            case 's':
+                out += ' ';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            default:
+                out += value.substr(i, 2);
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string undoubledPercents(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') ++i;
+    }
+    return out;
+}
+
+// The program path of an Exec value: its first argument when quoted; the whole value when
+// not, which is how an entry written without quotes names a path with blanks.
+std::optional<std::string> programOfExec(std::string_view rawValue)
+{
+    const std::string value = unescapeValue(rawValue);
+    if (value.empty()) return std::nullopt;
+    if (value.front() != '"') return undoubledPercents(value);
+    std::string path;
+    for (std::size_t i = 1; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '"') return undoubledPercents(path);
+        if (c == '\\' && i + 1 < value.size()) {
+            const char next = value[i + 1];
+            if (next == '"' || next == '`' || next == '$' || next == '\\') {
+                path += next;
+                ++i;
+                continue;
+            }
+        }
+        path += c;
+    }
+    return std::nullopt;  // no closing quote: not a valid entry
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
 
 std::string entryPath()
 {
-    return {};
+    return configFolder() + "/autostart/dwellmark.desktop";
 }
+
 std::u16string readProgram()
 {
+    std::string bytes;
+    try {
+        bytes = core::ReadFileBytes(entryPath());
+    } catch (const core::FileError&) {
+        return {};
+    }
+
+    std::optional<std::string> program;
+    bool inGroup = false;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.starts_with('[')) {
+            inGroup = line == kGroup;
+            continue;
+        }
+        if (!inGroup || line.starts_with('#')) continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string_view key = trimmed(line.substr(0, equals));
+        const std::string_view value = trimmed(line.substr(equals + 1));
+        // A hidden entry counts as deleted: the session does not start it.
+        if (key == "Hidden" && value == "true") return {};
+        if (key == "Exec" && !program) {
+            program = programOfExec(value);
+            if (!program) program = std::string();
+        }
+    }
+    return program ? core::fromUtf8(*program) : std::u16string();
+}
+
+std::u16string writeProgram(const std::u16string& programPath)
+{
+    const std::string path = entryPath();
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        return core::fromUtf8("Cannot create folder \"" + folder.string() + "\". " +
+                              error.message());
+    }
+    const std::string entry = std::string(kGroup) +
+                              "\n"
+                              "Type=Application\n"
+                              "Name=Dwellmark\n"
+                              "Exec=" +
+                              execValue(core::toUtf8(programPath)) +
+                              "\n"
+                              "Terminal=false\n";
+    try {
+        core::WriteFileAtomically(path, entry);
+    } catch (const core::FileError& failure) {
+        return core::fromUtf8(failure.what());
+    }
     return {};
 }
-std::u16string writeProgram(const std::u16string&)
+
+void remove()
 {
-    return u"Autostart is not available yet";
+    std::error_code ignored;
+    std::filesystem::remove(entryPath(), ignored);
 }
-void remove() {}
 
 }  // namespace dwellmark::platform::XdgAutostart
