@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,12 +12,27 @@ namespace dwellmark::core {
 
 // Where the user's time went: sample counts (one sample = one 3-second tick), last-access
 // texts and point seconds, per window key and per application key.
+// The three window maps share one key space and the two application maps another, so each
+// key text is held once.
 struct UsageLedger {
+    UsageLedger() : UsageLedger(std::make_shared<KeySpace>(), std::make_shared<KeySpace>()) {}
+
     CountMap dictWindows;
     TextMap dictWindowsLastAccess;
     CountMap dictApplications;
     TextMap dictApplicationsLastAccess;
     CountMap dictPointWindows;
+
+private:
+    UsageLedger(const std::shared_ptr<KeySpace>& windowKeys,
+                const std::shared_ptr<KeySpace>& applicationKeys)
+        : dictWindows(windowKeys),
+          dictWindowsLastAccess(windowKeys),
+          dictApplications(applicationKeys),
+          dictApplicationsLastAccess(applicationKeys),
+          dictPointWindows(windowKeys)
+    {
+    }
 };
 
 // Seconds one sample stands for.
