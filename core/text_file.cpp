@@ -197,18 +197,32 @@ std::string EncodeText(std::u16string_view text, TextEncoding encoding)
     return toUtf8(text);
 }
 
+void LineEncoder::add(std::u16string_view line)
+{
+    if (encoding_ != TextEncoding::Ansi) {
+        std::string encoded = EncodeText(line, encoding_);
+        // The mark opens the file only: drop it from every line after the first.
+        const std::size_t mark = encoding_ == TextEncoding::Utf8Bom ? 3 : 2;
+        bytes_.append(encoded, bytes_.empty() ? 0 : mark, std::string::npos);
+        bytes_ += EncodeText(u"\r\n", encoding_).substr(mark);
+        return;
+    }
+    // Most keys are ASCII: copy it straight, convert only what is not.
+    std::size_t i = 0;
+    while (i < line.size() && line[i] < 0x80) ++i;
+    if (i == line.size()) {
+        for (const char16_t c : line) bytes_.push_back(static_cast<char>(c));
+    } else {
+        bytes_ += toUtf8(line);
+    }
+    bytes_ += "\r\n";
+}
+
 std::string EncodeLines(const std::vector<std::u16string>& lines, TextEncoding encoding)
 {
-    if (lines.empty()) return {};
-    std::size_t length = 0;
-    for (const auto& line : lines) length += line.size() + 2;
-    std::u16string text;
-    text.reserve(length);
-    for (const auto& line : lines) {
-        text += line;
-        text += u"\r\n";
-    }
-    return EncodeText(text, encoding);
+    LineEncoder encoder(encoding);
+    for (const auto& line : lines) encoder.add(line);
+    return encoder.bytes();
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes)

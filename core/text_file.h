@@ -48,6 +48,20 @@ std::string EncodeText(std::u16string_view text, TextEncoding encoding);
 // No lines give zero bytes (not even a mark).
 std::string EncodeLines(const std::vector<std::u16string>& lines, TextEncoding encoding);
 
+// EncodeLines one line at a time, for files too large to gather as lines first.
+class LineEncoder {
+public:
+    explicit LineEncoder(TextEncoding encoding = TextEncoding::Ansi) : encoding_(encoding) {}
+    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+    // Appends `line` and CR LF (the mark goes before the first line).
+    void add(std::u16string_view line);
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    TextEncoding encoding_;
+    std::string bytes_;
+};
+
 // Replaces the file at `path` as a whole: the bytes go to a temporary file in the same folder,
 // which is flushed to disk and then renamed over `path`. On any failure the old file is left
 // untouched, the temporary file is removed, and FileError is thrown.

@@ -1,61 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <cstdlib>
-#include <fstream>
 
 #include "core/text.h"
 #include "core/text_file.h"
+#include "scratch_folder.h"
 
 using namespace dwellmark::core;
 
 namespace {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/dwellmark-XXXXXX";
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() { (void)std::system(("rm -rf '" + path_ + "'").c_str()); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> found;
-        DIR* dir = ::opendir(path_.c_str());
-        while (dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") found.push_back(name);
-        }
-        ::closedir(dir);
-        return found;
-    }
-
-private:
-    std::string path_;
-};
-
 void writeRaw(const std::string& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    ScratchFolder::write(path, bytes);
 }
 
 std::string readRaw(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ScratchFolder::read(path);
 }
 
 }  // namespace
@@ -287,7 +253,5 @@ TEST(TextFiles, CreateAndRenameFailuresRaiseFileError)
     writeRaw(occupied + "/keep", "keep");
     EXPECT_THROW(WriteFileAtomically(occupied, "data"), FileError);
     EXPECT_EQ(readRaw(occupied + "/keep"), "keep");
-    auto names = folder.names();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"occupied", "plain"}));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"occupied", "plain"}));
 }
