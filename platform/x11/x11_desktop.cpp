@@ -1,11 +1,93 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/x11_desktop.h"
 
+#include <limits>
+#include <optional>
+
+#include "platform/x11/x11_foreground.h"
+#include "platform/x11/x11_hotkey.h"
+#include "platform/x11/x11_window_control.h"
+#include "platform/x11/x11_window_state.h"
+
 namespace dwellmark::platform {
+
+namespace {
+
+// X window ids are 32 bits wide; anything else is no window of this display.
+std::optional<xcb_window_t> xWindow(WindowId window)
+{
+    if (window == 0 || window > std::numeric_limits<xcb_window_t>::max()) return std::nullopt;
+    return static_cast<xcb_window_t>(window);
+}
+
+}  // namespace
 
 std::unique_ptr<X11Desktop> X11Desktop::create()
 {
-    return nullptr;
+    const std::optional<x11::X11Connection> connection = x11::qtX11Connection();
+    if (!connection) return nullptr;
+    return std::unique_ptr<X11Desktop>(new X11Desktop(x11::makeX11Context(*connection)));
+}
+
+X11Desktop::X11Desktop(const x11::X11Context& context)
+    : context_(context), hotkey_(std::make_unique<x11::X11Hotkey>(context.connection))
+{
+}
+
+X11Desktop::~X11Desktop() = default;
+
+ForegroundSample X11Desktop::sampleForeground()
+{
+    return x11::sampleForeground(context_);
+}
+
+void X11Desktop::setStaysOnTop(WindowId window, bool onTop)
+{
+    if (const auto x = xWindow(window)) {
+        x11::changeNetWmState(context_, *x, context_.atoms.netWmStateAbove, onTop);
+    }
+}
+
+bool X11Desktop::staysOnTop(WindowId window)
+{
+    const auto x = xWindow(window);
+    return x && x11::hasNetWmState(context_, *x, context_.atoms.netWmStateAbove);
+}
+
+WindowId X11Desktop::findWindowByTitle(const std::u16string& title)
+{
+    return x11::findClientWindowByTitle(context_, title);
+}
+
+bool X11Desktop::isIconic(WindowId window)
+{
+    const auto x = xWindow(window);
+    return x && x11::isIconicWindow(context_, *x);
+}
+
+void X11Desktop::restoreWindow(WindowId window)
+{
+    if (const auto x = xWindow(window)) x11::restoreClientWindow(context_, *x);
+}
+
+void X11Desktop::activateWindow(WindowId window)
+{
+    if (const auto x = xWindow(window)) x11::activateClientWindow(context_, *x);
+}
+
+bool X11Desktop::registerHotkey(WindowId, int id)
+{
+    return hotkey_->grab(id);
+}
+
+void X11Desktop::unregisterHotkey(WindowId, int id)
+{
+    hotkey_->release(id);
+}
+
+void X11Desktop::setHotkeyHandler(std::function<void(int)> handler)
+{
+    hotkey_->setHandler(std::move(handler));
 }
 
 }  // namespace dwellmark::platform

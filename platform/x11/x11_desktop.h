@@ -4,14 +4,44 @@
 #include <memory>
 
 #include "platform/null/null_desktop.h"
+#include "platform/x11/x11_context.h"
 
 namespace dwellmark::platform {
 
+namespace x11 {
+class X11Hotkey;
+}
+
 // The X11 backend over Qt's own xcb connection (EWMH, ICCCM, X-Resource) and /proc.
+// Clock, locale, URL opening, autostart and session end are the null backend's, which are
+// not tied to X11.
 class X11Desktop : public NullDesktop {
 public:
     // nullptr when Qt does not run on an X11 connection.
     static std::unique_ptr<X11Desktop> create();
+    ~X11Desktop() override;
+
+    bool canSampleForeground() const override { return true; }
+    ForegroundSample sampleForeground() override;
+
+    void setStaysOnTop(WindowId window, bool onTop) override;
+    bool staysOnTop(WindowId window) override;
+
+    WindowId findWindowByTitle(const std::u16string& title) override;
+    bool isIconic(WindowId window) override;
+    void restoreWindow(WindowId window) override;
+    void activateWindow(WindowId window) override;
+
+    // The grab is on the root window for the whole display; `owner` plays no part on X11.
+    bool registerHotkey(WindowId owner, int id) override;
+    void unregisterHotkey(WindowId owner, int id) override;
+    void setHotkeyHandler(std::function<void(int id)> handler) override;
+
+private:
+    explicit X11Desktop(const x11::X11Context& context);
+
+    x11::X11Context context_;
+    std::unique_ptr<x11::X11Hotkey> hotkey_;
 };
 
 }  // namespace dwellmark::platform
