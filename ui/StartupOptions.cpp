@@ -3,12 +3,22 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include "Dialogs.h"
+#include "core/settings.h"
 
-bool readStartHiddenInTray(const QString&)
+bool readStartHiddenInTray(const QString& programFile)
 {
-    return false;
+    // The settings file is the program file with its extension replaced by ".ini", as the
+    // main window finds it later.
+    const QFileInfo program(programFile);
+    const QString base =
+        program.completeSuffix().isEmpty() ? program.fileName() : program.completeBaseName();
+    const QString settingsFile =
+        program.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".ini");
+    const dwellmark::core::IniFile file(QFile::encodeName(settingsFile).toStdString());
+    return dwellmark::core::ReadStartHiddenInTray(file);
 }
 
 void applyGlossyStyle(QApplication& app, Dialogs& dialogs)

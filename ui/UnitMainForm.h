@@ -77,6 +77,9 @@ public:
     void SaveSettings();
     // Runs the close sequence; false when a step failed (its error has been shown).
     bool runCloseSequence();
+    // Closes the main window, which runs the close sequence and then ends the program; when a
+    // step fails the error shows and the program stays (false). The tray's "Exit" uses this.
+    bool closeAndQuit();
 
     // ---- Controls (objectName == member name) --------------------------------------------
     QWidget* Panel1 = nullptr;
@@ -235,4 +238,18 @@ private:
     int trayIconIndex_ = 0;
     QString trayHint_;
     QString trayBalloonText_;
+
+    // ---- persistence ----
+    // How often the history, point and settings files are saved while purge on exit is off,
+    // so that a crash or a kill loses minutes, not the day.
+    static constexpr int kAutosaveIntervalMs = 5 * 60 * 1000;
+    QTimer* tmrAutosave = nullptr;
+    Q_SLOT void tmrAutosaveTimer();
+    // Purge or save the history and point progress, write the rule list and the settings:
+    // everything of the close sequence but the hotkey. Throws the first failing step's error.
+    void saveAllFiles();
+    void openPlayerOnExistingFile(TMediaPlayer* player, const QString& path);
+    // Data files that exist but could not be read at start-up: no save replaces them, so
+    // the history they hold is not overwritten by the little gathered since.
+    QStringList unreadableDataFiles_;
 };

@@ -1,0 +1,474 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include "ReportView.h"
+#include "StartupOptions.h"
+#include "TMediaPlayer.h"
+#include "ui_test_support.h"
+
+namespace {
+
+const QString kSettings = QStringLiteral("dwellmark.ini");
+const QString kPurgeQuestion = QStringLiteral(
+    "Are you sure you wish to permanently delete your Window and Application History?\n"
+    "This cannot be undone.");
+
+// A ledger with something in every map.
+void track(TfrmMain& form)
+{
+    form.ledger.dictWindows.set(u"Report.txt - Editor | editor", 40);
+    form.ledger.dictWindowsLastAccess.set(u"Report.txt - Editor | editor", u"09:05");
+    form.ledger.dictApplications.set(u"editor /usr/bin/editor", 40);
+    form.ledger.dictApplicationsLastAccess.set(u"editor /usr/bin/editor", u"09:05");
+    form.ledger.dictPointWindows.set(u"Report.txt - Editor | editor", 57);
+    form.totalPositiveSeconds = 120;
+    form.totalNegativeSeconds = 30;
+}
+
+// A short, silent, valid WAV file.
+QByteArray silentWav()
+{
+    const int samples = 800;
+    QByteArray wav;
+    auto u32 = [&wav](quint32 v) {
+        for (int i = 0; i < 4; ++i) wav.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&wav](quint16 v) {
+        wav.append(static_cast<char>(v & 0xFF));
+        wav.append(static_cast<char>(v >> 8));
+    };
+    wav.append("RIFF");
+    u32(36 + samples);
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);     // PCM
+    u16(1);     // mono
+    u32(8000);  // samples per second
+    u32(8000);  // bytes per second
+    u16(1);     // block align
+    u16(8);     // bits per sample
+    wav.append("data");
+    u32(samples);
+    wav.append(QByteArray(samples, static_cast<char>(0x80)));
+    return wav;
+}
+
+void registerHotkey(MainFormFixture& f, TfrmMain& form)
+{
+    f.desktop.registeredHotkeys = {TfrmMain::kHotkeyId};
+    form.hotkeyRegistered = true;
+}
+
+}  // namespace
+
+class PersistenceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutSettingsFileTheDefaultsShow();
+    void everyKeyReachesItsControl();
+    void aSoundThatCannotOpenIsSaidAndLoadingGoesOn();
+    void startWithWindowsFollowsTheExactAutostartPath();
+    void savedSettingsComeBack();
+    void startHiddenInTrayIsReadBeforeTheWindow();
+    void purgeAsksAndNoChangesNothing();
+    void purgeYesEmptiesTheHistory();
+    void purgeOnExitLeavesNoHistoryAndAsksNothing();
+    void unwritableSettingsKeepTheWindowOpen();
+    void closeAndQuitRunsTheCloseSequence();
+    void criticalSessionEndSavesNothing();
+    void sessionEndSavesUnderTheBlockAndKeepsTheHotkey();
+    void autosaveWritesWithoutTouchingTheHotkey();
+    void autosaveFailureGoesToTheStatusBar();
+    void autosaveIsOffWhilePurgeOnExitIsOn();
+};
+
+void PersistenceTest::withoutSettingsFileTheDefaultsShow()
+{
+    MainFormFixture f;
+    TfrmMain& form = f.create();
+    QVERIFY(form.cbxMinimizeToTray->isChecked());
+    QVERIFY(form.cbxShowBalloonHint->isChecked());
+    for (QCheckBox* box :
+         {form.cbxAlwaysOnTop, form.cbxStartHiddenInTray, form.cbxPurgeHistoryOnExit,
+          form.cbxMinuteToPlay, form.cbxPauseLiveData, form.cbxPlaySoundPositiveWindow,
+          form.cbxPlaySoundNegativeWindow, form.cbxStartWithWindows}) {
+        QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+    }
+    QVERIFY(!form.btnRefresh->isEnabled());
+    QCOMPARE(form.edtMinuteToPlay->value(), 15);
+    QVERIFY(form.rdoSortByTimeSpent->isChecked());
+    QVERIFY(!form.rdoSortByLastAccess->isChecked());
+    QCOMPARE(form.edtSoundMinuteToPlay->text(), f.path("Sounds/defaultchime.wav"));
+    QCOMPARE(form.edtSoundPositiveWindow->text(), f.path("Sounds/poswindowsound.wav"));
+    QCOMPARE(form.edtSoundNegativeWindow->text(), f.path("Sounds/negwindowsound.wav"));
+    QCOMPARE(form.lblStartTime->text(), QStringLiteral("00:00"));
+    QCOMPARE(form.lblEconomizedTime->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(form.lblWastedTime->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(form.staticBit->text(), QStringLiteral("64bit"));
+    QVERIFY(!form.mediaMinuteToPlay->isOpen());
+    QVERIFY(!f.desktop.onTop[form.winId()]);
+    // Loading writes nothing.
+    QVERIFY(!QFile::exists(f.path(kSettings)));
+}
+
+void PersistenceTest::everyKeyReachesItsControl()
+{
+    MainFormFixture f;
+    QDir().mkpath(f.path("Sounds"));
+    f.writeFile("Sounds/poswindowsound.wav", silentWav());
+    f.writeFile("mine.wav", silentWav());
+    f.writeFile(kSettings,
+                "[mainsettings]\r\nPauseLiveData=1\r\nSortBy=7\r\nMinimizeToTray=0\r\n"
+                "AlwaysOnTop=2\r\nStartHiddenInTray=true\r\nPurgeAllHistoryOnExit=0x1\r\n"
+                "PlaySoundMinuteToPlay=1\r\nMinuteToPlay=75\r\n"
+                "SoundFileMinuteToPlay=\r\nStartTime=17:42\r\n"
+                "[Points]\r\nTotalPoints=2000000\r\nTotalPositiveSeconds=3725\r\n"
+                "TotalNegativeSeconds=0x1F\r\nShowBalloonHints=0\r\nPlaySoundPositiveWindow=1\r\n"
+                "PlaySoundNegativeWindow=1\r\nSoundNegativeWindowFileName=" +
+                    f.path("mine.wav").toUtf8() + "\r\n");
+    TfrmMain& form = f.create();
+    QVERIFY(form.cbxPauseLiveData->isChecked());
+    QVERIFY(form.btnRefresh->isEnabled());
+    QVERIFY(form.rdoSortByLastAccess->isChecked());
+    QVERIFY(!form.rdoSortByTimeSpent->isChecked());
+    QVERIFY(!form.cbxMinimizeToTray->isChecked());
+    QVERIFY(form.cbxAlwaysOnTop->isChecked());
+    QVERIFY(f.desktop.onTop[form.winId()]);
+    QVERIFY(!form.cbxStartHiddenInTray->isChecked());  // "true" is no number: the default
+    QVERIFY(form.cbxPurgeHistoryOnExit->isChecked());
+    QVERIFY(form.cbxMinuteToPlay->isChecked());
+    QCOMPARE(form.edtMinuteToPlay->value(), 59);
+    QCOMPARE(form.edtSoundMinuteToPlay->text(), QString());
+    QVERIFY(!form.mediaMinuteToPlay->isOpen());
+    QCOMPARE(form.lblStartTime->text(), QStringLiteral("17:42"));
+    QCOMPARE(form.spineditTotalPoints->value(), 999999);
+    QCOMPARE(form.totalPositiveSeconds, 3725);
+    QCOMPARE(form.totalNegativeSeconds, 31);
+    QCOMPARE(form.lblEconomizedTime->text(), QStringLiteral("01:02:05"));
+    QCOMPARE(form.lblWastedTime->text(), QStringLiteral("00:00:31"));
+    QVERIFY(!form.cbxShowBalloonHint->isChecked());
+    QVERIFY(form.cbxPlaySoundPositiveWindow->isChecked());
+    QVERIFY(form.cbxPlaySoundNegativeWindow->isChecked());
+    // Players are opened on the files that exist.
+    QVERIFY(form.mediaPositiveSound->isOpen());
+    QCOMPARE(form.mediaPositiveSound->fileName(), f.path("Sounds/poswindowsound.wav"));
+    QVERIFY(form.mediaNegativeSound->isOpen());
+    QCOMPARE(form.mediaNegativeSound->fileName(), f.path("mine.wav"));
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+void PersistenceTest::aSoundThatCannotOpenIsSaidAndLoadingGoesOn()
+{
+    MainFormFixture f;
+    f.writeFile("noise.wav", "not a sound at all");
+    f.writeFile("chime.wav", silentWav());
+    f.writeFile(kSettings,
+                "[MainSettings]\r\nSoundFileMinuteToPlay=" + f.path("chime.wav").toUtf8() +
+                    "\r\nStartTime=17:42\r\n[Points]\r\nSoundPositiveWindowFileName=" +
+                    f.path("noise.wav").toUtf8() + "\r\n");
+    TfrmMain& form = f.create();
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(!form.mediaPositiveSound->isOpen());
+    QCOMPARE(form.edtSoundPositiveWindow->text(), f.path("noise.wav"));
+    // The later steps ran.
+    QVERIFY(form.mediaMinuteToPlay->isOpen());
+    QCOMPARE(form.lblStartTime->text(), QStringLiteral("17:42"));
+}
+
+void PersistenceTest::startWithWindowsFollowsTheExactAutostartPath()
+{
+    const struct {
+        const char* what;
+        bool sameCase;
+        bool entry;
+        bool checked;
+    } cases[] = {
+        {"same path", true, true, true},
+        {"path differing in case", false, true, false},
+        {"no entry", true, false, false},
+    };
+    for (const auto& c : cases) {
+        MainFormFixture f;
+        if (c.entry) {
+            const QString program = c.sameCase ? f.programFile() : f.programFile().toUpper();
+            f.desktop.autostartEntry = program.toStdU16String();
+        }
+        TfrmMain& form = f.create();
+        QVERIFY2(form.cbxStartWithWindows->isChecked() == c.checked, c.what);
+    }
+}
+
+void PersistenceTest::savedSettingsComeBack()
+{
+    MainFormFixture f;
+    {
+        TfrmMain& form = f.create();
+        form.cbxPauseLiveData->setChecked(true);
+        form.rdoSortByLastAccess->setChecked(true);
+        form.cbxMinimizeToTray->setChecked(false);
+        form.cbxStartHiddenInTray->setChecked(true);
+        form.cbxMinuteToPlay->setChecked(true);
+        form.edtMinuteToPlay->setValue(0);
+        form.edtSoundMinuteToPlay->setText(QStringLiteral("/home/u/Kl\u00E4nge/chime.wav"));
+        form.lblStartTime->setText(QStringLiteral("08:15"));
+        form.spineditTotalPoints->setValue(-999999);
+        form.totalPositiveSeconds = 3725;
+        form.totalNegativeSeconds = -5;
+        form.cbxShowBalloonHint->setChecked(false);
+        form.cbxPlaySoundNegativeWindow->setChecked(true);
+        form.edtSoundPositiveWindow->setText(QString());
+        form.SaveSettings();
+        f.destroy();
+    }
+    TfrmMain& form = f.create();
+    QVERIFY(form.cbxPauseLiveData->isChecked());
+    QVERIFY(form.rdoSortByLastAccess->isChecked());
+    QVERIFY(!form.cbxMinimizeToTray->isChecked());
+    QVERIFY(form.cbxStartHiddenInTray->isChecked());
+    QVERIFY(!form.cbxAlwaysOnTop->isChecked());
+    QVERIFY(!form.cbxPurgeHistoryOnExit->isChecked());
+    QVERIFY(form.cbxMinuteToPlay->isChecked());
+    QCOMPARE(form.edtMinuteToPlay->value(), 0);
+    QCOMPARE(form.edtSoundMinuteToPlay->text(), QStringLiteral("/home/u/Kl\u00E4nge/chime.wav"));
+    QCOMPARE(form.lblStartTime->text(), QStringLiteral("08:15"));
+    QCOMPARE(form.spineditTotalPoints->value(), -999999);
+    QCOMPARE(form.totalPositiveSeconds, 3725);
+    QCOMPARE(form.totalNegativeSeconds, -5);
+    QVERIFY(!form.cbxShowBalloonHint->isChecked());
+    QVERIFY(!form.cbxPlaySoundPositiveWindow->isChecked());
+    QVERIFY(form.cbxPlaySoundNegativeWindow->isChecked());
+    QCOMPARE(form.edtSoundPositiveWindow->text(), QString());
+    QCOMPARE(form.edtSoundNegativeWindow->text(), f.path("Sounds/negwindowsound.wav"));
+}
+
+void PersistenceTest::startHiddenInTrayIsReadBeforeTheWindow()
+{
+    MainFormFixture f;
+    QVERIFY(!readStartHiddenInTray(f.programFile()));
+    f.writeFile(kSettings, "[MainSettings]\r\nStartHiddenInTray=1\r\n");
+    QVERIFY(readStartHiddenInTray(f.programFile()));
+    // A program file with an extension has its extension replaced.
+    f.writeFile("tracker.ini", "[MainSettings]\r\nStartHiddenInTray=0\r\n");
+    QVERIFY(!readStartHiddenInTray(f.path("tracker.bin")));
+    f.writeFile("tracker.ini", "[MainSettings]\r\nStartHiddenInTray=1\r\n");
+    QVERIFY(readStartHiddenInTray(f.path("tracker.bin")));
+}
+
+void PersistenceTest::purgeAsksAndNoChangesNothing()
+{
+    MainFormFixture f;
+    f.writeFile("windows.txt", "W | w\r\n5\r\n09:00\r\n");
+    TfrmMain& form = f.create();
+    track(form);
+    form.rchWindows->setLines({u"line"});
+    form.lblStartTime->setText(QStringLiteral("07:00"));
+    f.dialogs.yesNoAnswers = {false};
+    form.btnPurge->click();
+    QCOMPARE(f.dialogs.questionCaptions, QStringList{QStringLiteral("Delete All History")});
+    QCOMPARE(f.dialogs.questions, QStringList{kPurgeQuestion});
+    QCOMPARE(form.ledger.dictWindows.size(), std::size_t{2});
+    QCOMPARE(form.ledger.dictPointWindows.size(), std::size_t{1});
+    QCOMPARE(form.totalPositiveSeconds, 120);
+    QCOMPARE(form.rchWindows->lineCount(), 1);
+    QCOMPARE(form.lblStartTime->text(), QStringLiteral("07:00"));
+    QVERIFY(QFile::exists(f.path("windows.txt")));
+}
+
+void PersistenceTest::purgeYesEmptiesTheHistory()
+{
+    MainFormFixture f;
+    f.writeFile("windowpoints.txt", "");
+    TfrmMain& form = f.create();
+    track(form);
+    for (const char* name : {"windows.txt", "applications.txt", "temppointwindows.txt"}) {
+        f.writeFile(name, "x\r\n");
+    }
+    form.rchWindows->setLines({u"a", u"b"});
+    form.rchApplications->setLines({u"c"});
+    form.spineditTotalPoints->setValue(40);
+    form.setStatusText(1, QStringLiteral("Total: 01:00:00"));
+    form.lblEndTime->setText(QStringLiteral("09:30"));
+    f.desktop.setTime(14, 7);
+    f.dialogs.yesNoAnswers = {true};
+    form.btnPurge->click();
+
+    QVERIFY(form.ledger.dictWindows.empty());
+    QVERIFY(form.ledger.dictWindowsLastAccess.empty());
+    QVERIFY(form.ledger.dictApplications.empty());
+    QVERIFY(form.ledger.dictApplicationsLastAccess.empty());
+    QVERIFY(form.ledger.dictPointWindows.empty());
+    for (const char* name : {"windows.txt", "applications.txt", "temppointwindows.txt"}) {
+        QVERIFY2(!QFile::exists(f.path(name)), name);
+    }
+    QVERIFY(QFile::exists(f.path("windowpoints.txt")));
+    QCOMPARE(form.rchWindows->lineCount(), 0);
+    QCOMPARE(form.rchApplications->lineCount(), 0);
+    QCOMPARE(form.totalPositiveSeconds, 0);
+    QCOMPARE(form.totalNegativeSeconds, 0);
+    QCOMPARE(form.lblEconomizedTime->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(form.lblWastedTime->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(form.statusText(0), QStringLiteral("History purged."));
+    QCOMPARE(form.lblStartTime->text(), QStringLiteral("14:07"));
+    // Left alone.
+    QCOMPARE(form.spineditTotalPoints->value(), 40);
+    QCOMPARE(form.statusText(1), QStringLiteral("Total: 01:00:00"));
+    QCOMPARE(form.lblEndTime->text(), QStringLiteral("09:30"));
+    QVERIFY(!QFile::exists(f.path(kSettings)));
+}
+
+void PersistenceTest::purgeOnExitLeavesNoHistoryAndAsksNothing()
+{
+    MainFormFixture f;
+    f.writeFile("windows.txt", "W | w\r\n5\r\n09:00\r\n");
+    TfrmMain& form = f.create();
+    form.show();
+    track(form);
+    registerHotkey(f, form);
+    form.cbxPurgeHistoryOnExit->setChecked(true);
+    f.desktop.setTime(18, 30);
+    QVERIFY(form.close());
+
+    QVERIFY(f.dialogs.questions.isEmpty());
+    QVERIFY(f.dialogs.errors.isEmpty());
+    for (const char* name : {"windows.txt", "applications.txt", "temppointwindows.txt"}) {
+        QVERIFY2(!QFile::exists(f.path(name)), name);
+    }
+    const QByteArray settings = f.readFile(kSettings);
+    QVERIFY(settings.contains("\r\nPurgeAllHistoryOnExit=1\r\n"));
+    QVERIFY(settings.contains("\r\nStartTime=18:30\r\n"));
+    QVERIFY(settings.contains("\r\nTotalPositiveSeconds=0\r\n"));
+    QVERIFY(settings.contains("\r\nTotalNegativeSeconds=0\r\n"));
+    QCOMPARE(f.desktop.unregisterCount, 1);
+    QVERIFY(f.desktop.registeredHotkeys.empty());
+}
+
+void PersistenceTest::unwritableSettingsKeepTheWindowOpen()
+{
+    MainFormFixture f;
+    // Root writes through permissions; a folder in the settings file's place stops everyone.
+    QVERIFY(QDir().mkpath(f.path(kSettings)));
+    TfrmMain& form = f.create();
+    form.show();
+    track(form);
+    registerHotkey(f, form);
+    QVERIFY(!form.close());
+    QCOMPARE(f.dialogs.errors,
+             QStringList{QStringLiteral("Unable to write to ") + f.path(kSettings)});
+    QVERIFY(form.isVisible());
+    QCOMPARE(f.desktop.unregisterCount, 0);
+    QCOMPARE(f.desktop.registeredHotkeys, std::vector<int>{TfrmMain::kHotkeyId});
+}
+
+void PersistenceTest::closeAndQuitRunsTheCloseSequence()
+{
+    MainFormFixture f;
+    TfrmMain& form = f.create();
+    // Hidden in the tray: "Exit" still saves.
+    track(form);
+    registerHotkey(f, form);
+    form.lblStartTime->setText(QStringLiteral("06:45"));
+    QVERIFY(form.closeAndQuit());
+    QVERIFY(f.readFile(kSettings).contains("\r\nStartTime=06:45\r\n"));
+    QCOMPARE(f.desktop.unregisterCount, 1);
+}
+
+void PersistenceTest::criticalSessionEndSavesNothing()
+{
+    MainFormFixture f;
+    TfrmMain& form = f.create();
+    track(form);
+    registerHotkey(f, form);
+    QVERIFY(form.WMQueryEndSession(true));
+    f.desktop.endSession(true);
+    QVERIFY(QDir(f.programFolder()).entryList(QDir::Files).isEmpty());
+    QVERIFY(f.desktop.shutdownBlocks.empty());
+    QCOMPARE(f.desktop.unregisterCount, 0);
+}
+
+void PersistenceTest::sessionEndSavesUnderTheBlockAndKeepsTheHotkey()
+{
+    MainFormFixture f;
+    TfrmMain& form = f.create();
+    track(form);
+    registerHotkey(f, form);
+    form.lblStartTime->setText(QStringLiteral("06:45"));
+    f.desktop.endSession(false);
+    QCOMPARE(f.desktop.shutdownBlocks, std::vector<std::u16string>{u"Saving settings..."});
+    QCOMPARE(f.desktop.shutdownUnblocks, 1);
+    QVERIFY(f.readFile(kSettings).contains("\r\nStartTime=06:45\r\n"));
+    QVERIFY(f.dialogs.errors.isEmpty());
+    // Another program may still cancel the end: the hotkey keeps working.
+    QCOMPARE(f.desktop.unregisterCount, 0);
+    QCOMPARE(f.desktop.registeredHotkeys, std::vector<int>{TfrmMain::kHotkeyId});
+
+    // A failing save still lets the session end, releases the block and says why.
+    QFile::remove(f.path(kSettings));
+    QVERIFY(QDir().mkpath(f.path(kSettings)));
+    QVERIFY(form.WMQueryEndSession(false));
+    QCOMPARE(f.desktop.shutdownUnblocks, 2);
+    QCOMPARE(f.dialogs.errors,
+             QStringList{QStringLiteral("Unable to write to ") + f.path(kSettings)});
+}
+
+void PersistenceTest::autosaveWritesWithoutTouchingTheHotkey()
+{
+    MainFormFixture f;
+    TfrmMain& form = f.create();
+    auto* timer = form.findChild<QTimer*>(QStringLiteral("tmrAutosave"));
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 5 * 60 * 1000);
+    track(form);
+    registerHotkey(f, form);
+    form.lblStartTime->setText(QStringLiteral("06:45"));
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QVERIFY(f.readFile(kSettings).contains("\r\nStartTime=06:45\r\n"));
+    QCOMPARE(f.desktop.unregisterCount, 0);
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+void PersistenceTest::autosaveFailureGoesToTheStatusBar()
+{
+    MainFormFixture f;
+    QVERIFY(QDir().mkpath(f.path(kSettings)));
+    TfrmMain& form = f.create();
+    form.show();
+    track(form);
+    registerHotkey(f, form);
+    auto* timer = form.findChild<QTimer*>(QStringLiteral("tmrAutosave"));
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(form.statusText(0),
+             QStringLiteral("Autosave failed: Unable to write to ") + f.path(kSettings));
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QVERIFY(timer->isActive());
+
+    // The next close still runs in full once the file can be written.
+    QVERIFY(QDir().rmdir(f.path(kSettings)));
+    QVERIFY(form.close());
+    QVERIFY(f.readFile(kSettings).contains("[Points]"));
+    QCOMPARE(f.desktop.unregisterCount, 1);
+}
+
+void PersistenceTest::autosaveIsOffWhilePurgeOnExitIsOn()
+{
+    MainFormFixture f;
+    TfrmMain& form = f.create();
+    track(form);
+    form.cbxPurgeHistoryOnExit->setChecked(true);
+    QVERIFY(QMetaObject::invokeMethod(form.findChild<QTimer*>(QStringLiteral("tmrAutosave")),
+                                      "timeout"));
+    QVERIFY(QDir(f.programFolder()).entryList(QDir::Files).isEmpty());
+    QCOMPARE(form.ledger.dictWindows.size(), std::size_t{1});
+}
+
+QTEST_MAIN(PersistenceTest)
+#include "test_persistence.moc"
