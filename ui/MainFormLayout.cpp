@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's controls with their design values: captions, hints, ranges, defaults and
-// places at 96 dpi.
+// The main window's controls with their design values: captions, hints, ranges, defaults,
+// places at 96 dpi (device-independent pixels), what stretches or holds right on resize, the
+// tab order of each container, the popup menus and the standard edit actions.
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeySequenceEdit>
@@ -19,21 +22,43 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <type_traits>
 
+#include "DesignFont.h"
+#include "Pictures.h"
 #include "ReportView.h"
+#include "RightEdgeAnchors.h"
+#include "StandardEditActions.h"
 #include "TMediaPlayer.h"
 #include "UnitMainForm.h"
 
 namespace {
 
+// The window's client area and the bottom panel's height at the design size.
+constexpr int kDesignClientWidth = 703;
+constexpr int kDesignClientHeight = 490;
+constexpr int kBottomPanelHeight = 75;
+constexpr int kStatusBarHeight = 19;
+// The width of a notebook page at the design size. The right-hand gaps of the controls that
+// stretch or hold right are measured against it.
+constexpr int kDesignPageWidth = 695;
+// Character heights in pixels: 8 points (the window's text), 10, 14 and 16 points.
+constexpr int kBodyText = 11;
+constexpr int kText10pt = 13;
+constexpr int kText14pt = 19;
+constexpr int kText16pt = 21;
+
 template <class T>
 T* make(QObject* parent, const char* name)
 {
-    T* object = new T(static_cast<typename std::conditional_t<std::is_base_of_v<QWidget, T>, QWidget, QObject>*>(parent));
+    using Parent = std::conditional_t<std::is_base_of_v<QWidget, T>, QWidget, QObject>;
+    T* object = new T(static_cast<Parent*>(parent));
     object->setObjectName(QLatin1String(name));
     return object;
 }
 
+// A label that fits its text, at its design place.
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y)
 {
     auto* l = make<QLabel>(parent, name);
@@ -43,7 +68,29 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int
     return l;
 }
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, QRect place, bool checked)
+QLabel* boldLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
+                  int pixelHeight)
+{
+    QLabel* l = label(parent, name, text, x, y);
+    l->setFont(designFontVariant(pixelHeight, true));
+    l->adjustSize();
+    return l;
+}
+
+// A static text with a sunken border, fitting its bold text.
+QLabel* sunkenStaticText(QWidget* parent, const char* name, const QString& text, int x, int y)
+{
+    QLabel* l = label(parent, name, text, x, y);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setLineWidth(1);
+    l->setFont(designFontVariant(kText10pt, true));
+    l->adjustSize();
+    return l;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, QRect place,
+                    bool checked)
 {
     auto* c = make<QCheckBox>(parent, name);
     c->setText(text);
@@ -52,7 +99,8 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, QRec
     return c;
 }
 
-QSpinBox* spinEdit(QWidget* parent, const char* name, int min, int max, int step, int value, QRect place)
+QSpinBox* spinEdit(QWidget* parent, const char* name, int min, int max, int step, int value,
+                   QRect place)
 {
     auto* s = make<QSpinBox>(parent, name);
     s->setRange(min, max);
@@ -67,6 +115,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
     auto* b = make<QPushButton>(parent, name);
     b->setText(text);
     b->setGeometry(place);
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -74,6 +123,7 @@ QToolButton* folderButton(QWidget* parent, const char* name, QRect place)
 {
     auto* b = make<QToolButton>(parent, name);
     b->setIcon(b->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    b->setIconSize(QSize(16, 16));
     b->setAutoRaise(true);
     b->setGeometry(place);
     return b;
@@ -93,33 +143,47 @@ TMediaPlayer* mediaPlayer(QWidget* parent, const char* name, QRect place)
     return m;
 }
 
-QLabel* staticText(QWidget* parent, const char* name, const QString& text, int x, int y, int pointSize)
+// Focus moves through `order` as listed. A control made of several focusable parts (a media
+// player's Play and Stop buttons) takes its parts along, right behind it.
+void chainTabOrder(std::initializer_list<QWidget*> order)
 {
-    auto* l = label(parent, name, text, x, y);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSize(pointSize);
-    l->setFont(f);
-    l->adjustSize();
-    return l;
+    QWidget* previous = nullptr;
+    for (QWidget* control : order) {
+        if (previous) QWidget::setTabOrder(previous, control);
+        previous = control;
+        for (QWidget* part : control->findChildren<QWidget*>()) {
+            if (part->focusProxy() || !(part->focusPolicy() & Qt::TabFocus)) continue;
+            QWidget::setTabOrder(previous, part);
+            previous = part;
+        }
+    }
 }
 
-QFont boldFont(const QFont& base, int pointSize)
+// Opens `menu` on a right click over `control`; the edit actions then act on that control.
+void attachPopup(QWidget* control, QMenu* menu, StandardEditActions* editActions)
 {
-    QFont f = base;
-    f.setBold(true);
-    if (pointSize > 0) f.setPointSize(pointSize);
-    return f;
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(control, &QWidget::customContextMenuRequested, menu,
+                     [control, menu, editActions](const QPoint& pos) {
+                         // A scroll area reports the place inside its viewport.
+                         const auto* area = qobject_cast<QAbstractScrollArea*>(control);
+                         const QWidget* origin = area ? area->viewport() : control;
+                         if (editActions) editActions->setTarget(control);
+                         menu->popup(origin->mapToGlobal(pos));
+                     });
 }
 
 }  // namespace
 
 void TfrmMain::buildLayout()
 {
-    resize(703, 490);
-    auto* central = new QWidget(this);
+    // The design font goes to the whole application: under a style sheet, widgets take the
+    // application's font rather than their parent's, and the menus and dialogs match too.
+    QApplication::setFont(designFont(kBodyText));
+    setFont(designFont(kBodyText));
+    setWindowIcon(programIcon());
+    resize(kDesignClientWidth, kDesignClientHeight);
+    auto* central = make<QWidget>(this, "frmMainClient");
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -129,6 +193,8 @@ void TfrmMain::buildLayout()
     auto* panel1Layout = new QVBoxLayout(Panel1);
     panel1Layout->setContentsMargins(0, 0, 0, 0);
     TabbedNotebook1 = make<QTabWidget>(Panel1, "TabbedNotebook1");
+    TabbedNotebook1->setDocumentMode(false);
+    TabbedNotebook1->setUsesScrollButtons(false);
     panel1Layout->addWidget(TabbedNotebook1);
     column->addWidget(Panel1, 1);
 
@@ -147,28 +213,40 @@ void TfrmMain::buildLayout()
                QStringLiteral("Windows"));
     reportPage("tabApplications", rchApplications, "rchApplications", popupRichApplications,
                "popupRichApplications", QStringLiteral("Applications"));
-    rchWindows->setLineWrapMode(QPlainTextEdit::NoWrap);
-    rchWindows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rchWindows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rchApplications->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rchApplications->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Windows: plain text with both scroll bars, so long titles scroll instead of wrapping.
+    // Applications: the vertical scroll bar only.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(rchWindows)) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    if (auto* text = qobject_cast<QPlainTextEdit*>(rchWindows)) {
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    }
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(rchApplications)) {
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 
     // ---- "Points" ----
     auto* points = make<QWidget>(TabbedNotebook1, "tabPoints");
     TabbedNotebook1->addTab(points, QStringLiteral("Points"));
     Panel3 = make<QWidget>(points, "Panel3");
-    Panel3->setGeometry(0, 0, 703, 211);
+    Panel3->setGeometry(0, 0, kDesignPageWidth, 211);
     Label2 = label(Panel3, "Label2",
-                   QStringLiteral("The Window/Application point system is so you can be productive and mark "
-                                  "windows or applications with a positive or negative value  depending on "
-                                  "the text of the window or application and how long it is active."),
+                   QStringLiteral("The Window/Application point system is so you can be productive "
+                                  "and mark windows or applications with a positive or negative "
+                                  "value  depending on the text of the window or application and "
+                                  "how long it is active."),
                    1, 5);
     Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->setGeometry(1, 5, 564, 26);
     Label3 = label(Panel3, "Label3", QStringLiteral("Total Points:"), 5, 46);
-    spineditTotalPoints = spinEdit(Panel3, "spineditTotalPoints", -999999, 999999, 10, 0, {71, 41, 51, 22});
+    spineditTotalPoints =
+        spinEdit(Panel3, "spineditTotalPoints", -999999, 999999, 10, 0, {71, 41, 51, 22});
     spineditTotalPoints->setReadOnly(true);
-    btnClearPoints = button(Panel3, "btnClearPoints", QStringLiteral("Clear Points"), {128, 39, 75, 25});
+    btnClearPoints =
+        button(Panel3, "btnClearPoints", QStringLiteral("Clear Points"), {128, 39, 75, 25});
     cbxShowBalloonHint = checkBox(Panel3, "cbxShowBalloonHint",
                                   QStringLiteral("Show balloon hint on point gain or loss"),
                                   {217, 42, 215, 17}, true);
@@ -176,26 +254,30 @@ void TfrmMain::buildLayout()
     const QString negativeHint = QStringLiteral("Time spent in negative point windows");
     Label8 = label(Panel3, "Label8", QStringLiteral("Economized Time:"), 5, 69);
     Label8->setToolTip(positiveHint);
-    lblEconomizedTime = label(Panel3, "lblEconomizedTime", QStringLiteral("00:00:00"), 97, 69);
-    lblEconomizedTime->setFont(boldFont(lblEconomizedTime->font(), 0));
+    lblEconomizedTime =
+        boldLabel(Panel3, "lblEconomizedTime", QStringLiteral("00:00:00"), 97, 69, kBodyText);
     lblEconomizedTime->setToolTip(positiveHint);
     Label9 = label(Panel3, "Label9", QStringLiteral("Wasted Time:"), 160, 69);
     Label9->setToolTip(negativeHint);
-    lblWastedTime = label(Panel3, "lblWastedTime", QStringLiteral("00:00:00"), 232, 69);
-    lblWastedTime->setFont(boldFont(lblWastedTime->font(), 0));
+    lblWastedTime =
+        boldLabel(Panel3, "lblWastedTime", QStringLiteral("00:00:00"), 232, 69, kBodyText);
     lblWastedTime->setToolTip(negativeHint);
-    cbxPlaySoundPositiveWindow = checkBox(Panel3, "cbxPlaySoundPositiveWindow",
-                                          QStringLiteral("Play sound when positive point window gets active"),
-                                          {8, 96, 276, 17}, false);
+    cbxPlaySoundPositiveWindow =
+        checkBox(Panel3, "cbxPlaySoundPositiveWindow",
+                 QStringLiteral("Play sound when positive point window gets active"),
+                 {8, 96, 276, 17}, false);
     mediaPositiveSound = mediaPlayer(Panel3, "mediaPositiveSound", {8, 119, 57, 30});
     edtSoundPositiveWindow = edit(Panel3, "edtSoundPositiveWindow", {71, 119, 593, 21});
-    btnLoadSoundPositiveWindow = folderButton(Panel3, "btnLoadSoundPositiveWindow", {670, 119, 23, 22});
+    btnLoadSoundPositiveWindow =
+        folderButton(Panel3, "btnLoadSoundPositiveWindow", {670, 119, 23, 22});
     cbxPlaySoundNegativeWindow =
         checkBox(Panel3, "cbxPlaySoundNegativeWindow",
-                 QStringLiteral("Play sound when negative point value window gets active"), {8, 155, 304, 17}, false);
+                 QStringLiteral("Play sound when negative point value window gets active"),
+                 {8, 155, 304, 17}, false);
     mediaNegativeSound = mediaPlayer(Panel3, "mediaNegativeSound", {8, 177, 57, 30});
     edtSoundNegativeWindow = edit(Panel3, "edtSoundNegativeWindow", {71, 184, 593, 21});
-    btnLoadSoundNegativeWindow = folderButton(Panel3, "btnLoadSoundNegativeWindow", {670, 184, 23, 22});
+    btnLoadSoundNegativeWindow =
+        folderButton(Panel3, "btnLoadSoundNegativeWindow", {670, 184, 23, 22});
 
     GroupBox1 = make<QGroupBox>(points, "GroupBox1");
     GroupBox1->setTitle(QStringLiteral("Window Point System"));
@@ -204,19 +286,24 @@ void TfrmMain::buildLayout()
     Label5->setToolTip(QStringLiteral("Partial window title or exe name"));
     edtWindowPoint = edit(GroupBox1, "edtWindowPoint", {110, 22, 123, 21});
     edtWindowPoint->setToolTip(QStringLiteral("Window Title (partial is ok) to match"));
-    cbxPointWindowRegex = checkBox(GroupBox1, "cbxPointWindowRegex", QStringLiteral("Regex"), {239, 26, 97, 17}, false);
-    cbxPointWindowRegex->setToolTip(QStringLiteral("Use regular expressions in Partial Window Title"));
+    cbxPointWindowRegex = checkBox(GroupBox1, "cbxPointWindowRegex", QStringLiteral("Regex"),
+                                   {239, 26, 97, 17}, false);
+    cbxPointWindowRegex->setToolTip(
+        QStringLiteral("Use regular expressions in Partial Window Title"));
     Label6 = label(GroupBox1, "Label6", QStringLiteral("Points"), 3, 55);
     Label6->setToolTip(QStringLiteral("This is how many points when this window goes active"));
-    spineditWindowPoints = spinEdit(GroupBox1, "spineditWindowPoints", -100, 100, 10, 10, {38, 49, 51, 22});
+    spineditWindowPoints =
+        spinEdit(GroupBox1, "spineditWindowPoints", -100, 100, 10, 10, {38, 49, 51, 22});
     Label4 = label(GroupBox1, "Label4", QStringLiteral("Active minutes"), 95, 55);
-    Label4->setToolTip(
-        QStringLiteral("This is how long it takes to gain or lose points for the Window to be active"));
-    spineditWindowMinutes = spinEdit(GroupBox1, "spineditWindowMinutes", 0, 999, 1, 1, {171, 49, 51, 22});
+    Label4->setToolTip(QStringLiteral(
+        "This is how long it takes to gain or lose points for the Window to be active"));
+    spineditWindowMinutes =
+        spinEdit(GroupBox1, "spineditWindowMinutes", 0, 999, 1, 1, {171, 49, 51, 22});
     spineditWindowMinutes->setToolTip(
-        QStringLiteral("Minutes until point gain/loss and balloon hint shows. 0 means point gain/loss "
-                       "immediatly upon window activation."));
-    btnAddWindowPoints = button(GroupBox1, "btnAddWindowPoints", QStringLiteral("Add"), {228, 49, 61, 24});
+        QStringLiteral("Minutes until point gain/loss and balloon hint shows. 0 means point "
+                       "gain/loss immediatly upon window activation."));
+    btnAddWindowPoints =
+        button(GroupBox1, "btnAddWindowPoints", QStringLiteral("Add"), {228, 49, 61, 24});
     lstbxWindowPoints = make<QListWidget>(GroupBox1, "lstbxWindowPoints");
     lstbxWindowPoints->setGeometry(2, 79, 293, 88);
     lstbxWindowPoints->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -227,86 +314,131 @@ void TfrmMain::buildLayout()
     Delete2->setShortcutContext(Qt::WidgetShortcut);
     popupWindowPoints->addAction(Delete2);
 
+    // Panel3 spans the page's width; the sound paths stretch with it and their folder buttons
+    // hold right.
+    auto* pointsPage = new RightEdgeAnchors(points, kDesignPageWidth);
+    pointsPage->stretch(Panel3);
+    auto* soundRows = new RightEdgeAnchors(Panel3, kDesignPageWidth);
+    soundRows->stretch(edtSoundPositiveWindow);
+    soundRows->holdRight(btnLoadSoundPositiveWindow);
+    soundRows->stretch(edtSoundNegativeWindow);
+    soundRows->holdRight(btnLoadSoundNegativeWindow);
+
     // ---- "Settings" ----
     auto* settings = make<QWidget>(TabbedNotebook1, "tabSettings");
     TabbedNotebook1->addTab(settings, QStringLiteral("Settings"));
-    cbxMinimizeToTray = checkBox(settings, "cbxMinimizeToTray", QStringLiteral("Minimize to system tray"),
-                                 {16, 2, 136, 17}, true);
+    cbxMinimizeToTray = checkBox(settings, "cbxMinimizeToTray",
+                                 QStringLiteral("Minimize to system tray"), {16, 2, 136, 17}, true);
     cbxMinimizeToTray->setToolTip(QStringLiteral(
         "When minimizing Dwellmark, it will hide from the taskbar and stay in the system tray."));
-    cbxAlwaysOnTop = checkBox(settings, "cbxAlwaysOnTop", QStringLiteral("Always on top"), {16, 25, 97, 17}, false);
-    cbxAlwaysOnTop->setToolTip(QStringLiteral(
-        "When this is checked, Dwellmark will \"stay on top\" of other applications allowing you to see "
-        "the Window/Application status while browsing other Windows."));
-    cbxStartWithWindows = checkBox(settings, "cbxStartWithWindows",
-                                   QStringLiteral("Start with Windows automatically"), {16, 48, 183, 17}, false);
-    cbxStartHiddenInTray = checkBox(settings, "cbxStartHiddenInTray", QStringLiteral("Start hidden in tray"),
-                                    {16, 71, 129, 17}, false);
+    cbxAlwaysOnTop = checkBox(settings, "cbxAlwaysOnTop", QStringLiteral("Always on top"),
+                              {16, 25, 97, 17}, false);
+    cbxAlwaysOnTop->setToolTip(
+        QStringLiteral("When this is checked, Dwellmark will \"stay on top\" of other applications "
+                       "allowing you to see the Window/Application status while browsing other "
+                       "Windows."));
+    cbxStartWithWindows =
+        checkBox(settings, "cbxStartWithWindows",
+                 QStringLiteral("Start with Windows automatically"), {16, 48, 183, 17}, false);
+    cbxStartHiddenInTray =
+        checkBox(settings, "cbxStartHiddenInTray", QStringLiteral("Start hidden in tray"),
+                 {16, 71, 129, 17}, false);
     cbxStartHiddenInTray->setToolTip(QStringLiteral(
-        "When Dwellmark starts up (in the future), if checked, it will hide the main window and show in "
-        "the system tray icon."));
-    cbxPurgeHistoryOnExit = checkBox(settings, "cbxPurgeHistoryOnExit", QStringLiteral("Purge all history on exit"),
-                                     {16, 96, 150, 17}, false);
-    cbxPurgeHistoryOnExit->setToolTip(QStringLiteral("This will purge all history when Dwellmark exits"));
-    Label12 = label(settings, "Label12", QStringLiteral("Find and activate window Hotkey"), 14, 119);
+        "When Dwellmark starts up (in the future), if checked, it will hide the main "
+        "window and show in the system tray icon."));
+    cbxPurgeHistoryOnExit =
+        checkBox(settings, "cbxPurgeHistoryOnExit", QStringLiteral("Purge all history on exit"),
+                 {16, 96, 150, 17}, false);
+    cbxPurgeHistoryOnExit->setToolTip(
+        QStringLiteral("This will purge all history when Dwellmark exits"));
+    Label12 =
+        label(settings, "Label12", QStringLiteral("Find and activate window Hotkey"), 14, 119);
+    // The hotkey is fixed: the control only shows it.
     hotkeyFindActivateWindow = make<QKeySequenceEdit>(settings, "hotkeyFindActivateWindow");
     hotkeyFindActivateWindow->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     hotkeyFindActivateWindow->setGeometry(16, 138, 161, 19);
     hotkeyFindActivateWindow->setEnabled(false);
     hotkeyFindActivateWindow->setToolTip(QStringLiteral(
-        "Press this hotkey and it will automatically show Dwellmark and let you type a window name to "
-        "switch to"));
+        "Press this hotkey and it will automatically show Dwellmark and let you type "
+        "a window name to switch to"));
     const QString chimeHint = QStringLiteral(
-        "If set to \"0\" it will play every hour on the hour, if set to \"15\" it will play every quarter "
-        "hour (ie 1:00 1:15 1:30 1:45)");
-    cbxMinuteToPlay = checkBox(settings, "cbxMinuteToPlay", QStringLiteral("Play sound when the time hits :"),
-                               {223, 2, 165, 17}, false);
+        "If set to \"0\" it will play every hour on the hour, if set to \"15\" it "
+        "will play every quarter hour (ie 1:00 1:15 1:30 1:45)");
+    cbxMinuteToPlay =
+        checkBox(settings, "cbxMinuteToPlay", QStringLiteral("Play sound when the time hits :"),
+                 {223, 2, 165, 17}, false);
     cbxMinuteToPlay->setToolTip(chimeHint);
     edtMinuteToPlay = spinEdit(settings, "edtMinuteToPlay", 0, 59, 1, 15, {388, 0, 49, 22});
-    Label7 = label(settings, "Label7", QStringLiteral("modulo (ie 15 will play at 1:00, 1:15, 1:30, and 1:45)"),
-                   439, 3);
+    Label7 =
+        label(settings, "Label7",
+              QStringLiteral("modulo (ie 15 will play at 1:00, 1:15, 1:30, and 1:45)"), 439, 3);
     Label7->resize(254, 13);
     Label7->setToolTip(chimeHint);
     mediaMinuteToPlay = mediaPlayer(settings, "mediaMinuteToPlay", {223, 25, 57, 30});
     edtSoundMinuteToPlay = edit(settings, "edtSoundMinuteToPlay", {286, 25, 378, 21});
     btnMinuteToPlayLoad = folderButton(settings, "btnMinuteToPlayLoad", {670, 22, 23, 22});
+    auto* chimeRow = new RightEdgeAnchors(settings, kDesignPageWidth);
+    chimeRow->stretch(edtSoundMinuteToPlay);
+    chimeRow->holdRight(btnMinuteToPlayLoad);
 
     // ---- "About" ----
     auto* about = make<QWidget>(TabbedNotebook1, "tabAbout");
     TabbedNotebook1->addTab(about, QStringLiteral("About"));
     Image1 = make<QLabel>(about, "Image1");
     Image1->setGeometry(16, 17, 33, 32);
-    sttextLabel = label(about, "sttextLabel", QStringLiteral("Dwellmark"), 55, 17);
-    sttextLabel->setFont(boldFont(sttextLabel->font(), 14));
-    sttextLabel->adjustSize();
-    StaticText2 = staticText(about, "StaticText2", QStringLiteral("Version:"), 16, 65, 10);
-    staticVersionNumber = staticText(about, "staticVersionNumber", QStringLiteral("2020.05.18.0"), 80, 65, 10);
-    staticBit = staticText(about, "staticBit", QStringLiteral("64bit"), 174, 65, 10);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(programPicture());
+    sttextLabel = boldLabel(about, "sttextLabel", QStringLiteral("Dwellmark"), 55, 17, kText14pt);
+    StaticText2 = sunkenStaticText(about, "StaticText2", QStringLiteral("Version:"), 16, 65);
+    staticVersionNumber =
+        sunkenStaticText(about, "staticVersionNumber", QStringLiteral("2020.05.18.0"), 80, 65);
+    staticBit = sunkenStaticText(about, "staticBit", QStringLiteral("64bit"), 174, 65);
     memoAbout = make<QPlainTextEdit>(about, "memoAbout");
     memoAbout->setReadOnly(true);
     memoAbout->setFrameShape(QFrame::NoFrame);
     memoAbout->setGeometry(16, 91, 299, 120);
-    memoAbout->setPlainText(QStringLiteral(
-        "This app keeps track of how much time you spend in each \n"
-        "window. Start the app, minimize it for a few hours, then \n"
-        "maximize it and see your results. You will see where your \n"
-        "time spent in each window/application was.\n"
-        "\n"
-        "The goal is also to keep yourself productive and you can \n"
-        "assign positive or negative point values to a given partial \n"
-        "wndow match (or use a regular expression)."));
-    btnCheckForUpdates = button(about, "btnCheckForUpdates", QStringLiteral("Check for updates"), {14, 217, 108, 25});
+    memoAbout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memoAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    {
+        // The face colour of the window, not the white of an edit.
+        QPalette palette = memoAbout->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        memoAbout->setPalette(palette);
+    }
+    memoAbout->setPlainText(
+        QStringLiteral("This app keeps track of how much time you spend in each \n"
+                       "window. Start the app, minimize it for a few hours, then \n"
+                       "maximize it and see your results. You will see where your \n"
+                       "time spent in each window/application was.\n"
+                       "\n"
+                       "The goal is also to keep yourself productive and you can \n"
+                       "assign positive or negative point values to a given partial \n"
+                       "wndow match (or use a regular expression)."));
+    btnCheckForUpdates = button(about, "btnCheckForUpdates", QStringLiteral("Check for updates"),
+                                {14, 217, 108, 25});
+    // Shown as a link; its address is written by the product page's code.
     Label1 = label(about, "Label1", QString(), 160, 222);
+    {
+        QFont underlined;
+        underlined.setUnderline(true);
+        Label1->setFont(underlined);
+        QPalette palette = Label1->palette();
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        Label1->setPalette(palette);
+    }
     Label1->setCursor(Qt::PointingHandCursor);
 
     // ---- Bottom panel ----
     Panel2 = make<QWidget>(central, "Panel2");
-    Panel2->setFixedHeight(75);
+    Panel2->setFixedHeight(kBottomPanelHeight);
     column->addWidget(Panel2);
-    cbxPauseLiveData = checkBox(Panel2, "cbxPauseLiveData", QStringLiteral("Pause"), {8, 10, 57, 17}, false);
-    cbxPauseLiveData->setToolTip(QStringLiteral("Pause Live Data (do this so you can scroll through the results)"));
+    cbxPauseLiveData =
+        checkBox(Panel2, "cbxPauseLiveData", QStringLiteral("Pause"), {8, 10, 57, 17}, false);
+    cbxPauseLiveData->setToolTip(
+        QStringLiteral("Pause Live Data (do this so you can scroll through the results)"));
     btnRefresh = button(Panel2, "btnRefresh", QStringLiteral("Refresh"), {60, 6, 67, 24});
-    btnRefresh->setToolTip(QStringLiteral("When live data is paused, click Refresh to show the latest data."));
+    btnRefresh->setToolTip(
+        QStringLiteral("When live data is paused, click Refresh to show the latest data."));
     btnRefresh->setEnabled(false);
     rdoSortByTimeSpent = make<QRadioButton>(Panel2, "rdoSortByTimeSpent");
     rdoSortByTimeSpent->setText(QStringLiteral("Sort by Time Spent"));
@@ -316,28 +448,36 @@ void TfrmMain::buildLayout()
     rdoSortByLastAccess->setText(QStringLiteral("Sort by Last Access"));
     rdoSortByLastAccess->setGeometry(268, 10, 122, 17);
     btnPurge = button(Panel2, "btnPurge", QStringLiteral("Purge all history"), {393, 6, 89, 25});
-    lblStartTime = label(Panel2, "lblStartTime", QStringLiteral("00:00"), 488, 5);
+    lblStartTime = boldLabel(Panel2, "lblStartTime", QStringLiteral("00:00"), 488, 5, kText16pt);
     lblStartTime->setToolTip(QStringLiteral("Start Time"));
-    Label10 = label(Panel2, "Label10", QStringLiteral("-"), 553, 5);
-    lblEndTime = label(Panel2, "lblEndTime", QStringLiteral("00:00"), 568, 5);
+    Label10 = boldLabel(Panel2, "Label10", QStringLiteral("-"), 553, 5, kText16pt);
+    lblEndTime = boldLabel(Panel2, "lblEndTime", QStringLiteral("00:00"), 568, 5, kText16pt);
     lblEndTime->setToolTip(QStringLiteral("Stop Time"));
-    for (QLabel* big : {lblStartTime, Label10, lblEndTime}) {
-        big->setFont(boldFont(big->font(), 16));
-        big->adjustSize();
-    }
     Label11 = label(Panel2, "Label11", QStringLiteral("Find and activate window"), 13, 36);
     edtFindActivateWindow = edit(Panel2, "edtFindActivateWindow", {141, 37, 324, 21});
 
-    StatusBar1 = make<QStatusBar>(this, "StatusBar1");
-    setStatusBar(StatusBar1);
+    // The status bar sits at the bottom of the panel, across its whole width.
+    auto* panel2Layout = new QVBoxLayout(Panel2);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
+    panel2Layout->setSpacing(0);
+    panel2Layout->addStretch(1);
+    StatusBar1 = make<QStatusBar>(Panel2, "StatusBar1");
+    StatusBar1->setFixedHeight(kStatusBarHeight);
     StatusBar1->setSizeGripEnabled(true);
+    panel2Layout->addWidget(StatusBar1);
+    // Panel 0 is 500 pixels wide; panel 1, the last, takes the rest of the bar, right-aligned.
     statusPanels[0] = make<QLabel>(StatusBar1, "StatusBar1Panel0");
     statusPanels[0]->setText(QStringLiteral("Welcome to Dwellmark"));
-    statusPanels[0]->setMinimumWidth(500);
+    statusPanels[0]->setFixedWidth(500);
     statusPanels[1] = make<QLabel>(StatusBar1, "StatusBar1Panel1");
     statusPanels[1]->setText(QStringLiteral("Total Time: "));
     statusPanels[1]->setMinimumWidth(50);
     statusPanels[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* panel : statusPanels) {
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setIndent(2);
+    }
     StatusBar1->addWidget(statusPanels[0]);
     StatusBar1->addWidget(statusPanels[1], 1);
 
@@ -355,11 +495,18 @@ void TfrmMain::buildLayout()
     Exit1->setText(QStringLiteral("Exit"));
     popupTrayMenu->addAction(Restore1);
     popupTrayMenu->addAction(Exit1);
+    for (int index = 0; index < static_cast<int>(imglstIcons.size()); ++index) {
+        imglstIcons[static_cast<std::size_t>(index)] = trayImage(index);
+    }
     TrayIcon1 = make<QSystemTrayIcon>(this, "TrayIcon1");
     TrayIcon1->setContextMenu(popupTrayMenu);
+    TrayIcon1->setIcon(imglstIcons[0]);
     TrayIcon1->setToolTip(QStringLiteral("Dwellmark"));
+    trayIconIndex_ = 0;
     trayHint_ = QStringLiteral("Dwellmark");
 
+    // The action list: the standard edit actions, in category "Edit". The hint's part before
+    // "|" is the short hint (tool tip), the rest the long one (status tip).
     struct EditAction {
         QAction** member;
         const char* name;
@@ -368,21 +515,28 @@ void TfrmMain::buildLayout()
         const char* hint;
     };
     const EditAction editActions[] = {
-        {&EditUndo1, "EditUndo1", "&Undo", QKeySequence::Undo, "Undo|Reverts the last action"},
-        {&EditCut1, "EditCut1", "Cu&t", QKeySequence::Cut, "Cut|Cuts the selection and puts it on the Clipboard"},
-        {&EditCopy1, "EditCopy1", "&Copy", QKeySequence::Copy, "Copy|Copies the selection and puts it on the Clipboard"},
-        {&EditPaste1, "EditPaste1", "&Paste", QKeySequence::Paste, "Paste|Inserts Clipboard contents"},
-        {&EditDelete1, "EditDelete1", "&Delete", QKeySequence(Qt::Key_Delete), "Delete|Erases the selection"},
-        {&EditSelectAll1, "EditSelectAll1", "Select &All", QKeySequence::SelectAll,
+        {&EditUndo1, "EditUndo1", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z),
+         "Undo|Reverts the last action"},
+        {&EditCut1, "EditCut1", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X),
+         "Cut|Cuts the selection and puts it on the Clipboard"},
+        {&EditCopy1, "EditCopy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C),
+         "Copy|Copies the selection and puts it on the Clipboard"},
+        {&EditPaste1, "EditPaste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
+         "Paste|Inserts Clipboard contents"},
+        {&EditDelete1, "EditDelete1", "&Delete", QKeySequence(Qt::Key_Delete),
+         "Delete|Erases the selection"},
+        {&EditSelectAll1, "EditSelectAll1", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A),
          "Select All|Selects the entire document"},
     };
     for (const EditAction& a : editActions) {
         QAction* action = make<QAction>(this, a.name);
         action->setText(QString::fromLatin1(a.caption));
         action->setShortcut(a.shortcut);
+        action->setProperty("category", QStringLiteral("Edit"));
         const QString hint = QString::fromLatin1(a.hint);
         action->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
         action->setStatusTip(hint.section(QLatin1Char('|'), 1));
+        addAction(action);
         *a.member = action;
     }
     for (QMenu* popup : {popupRichWindows, popupRichApplications}) {
@@ -395,4 +549,24 @@ void TfrmMain::buildLayout()
         popup->addSeparator();
         popup->addAction(EditSelectAll1);
     }
+    auto* editTracker = new StandardEditActions(
+        this, {EditUndo1, EditCut1, EditCopy1, EditPaste1, EditDelete1, EditSelectAll1});
+    editTracker->setObjectName(QStringLiteral("ActionList1"));
+    attachPopup(rchWindows, popupRichWindows, editTracker);
+    attachPopup(rchApplications, popupRichApplications, editTracker);
+    attachPopup(lstbxWindowPoints, popupWindowPoints, nullptr);
+
+    // ---- Tab order, container by container ----
+    chainTabOrder({spineditTotalPoints, btnClearPoints, cbxShowBalloonHint,
+                   cbxPlaySoundPositiveWindow, edtSoundPositiveWindow, mediaPositiveSound,
+                   cbxPlaySoundNegativeWindow, mediaNegativeSound, edtSoundNegativeWindow});
+    chainTabOrder({edtWindowPoint, spineditWindowPoints, spineditWindowMinutes, btnAddWindowPoints,
+                   lstbxWindowPoints, cbxPointWindowRegex});
+    chainTabOrder({cbxMinimizeToTray, cbxAlwaysOnTop, cbxStartWithWindows, cbxStartHiddenInTray,
+                   cbxPurgeHistoryOnExit, mediaMinuteToPlay, edtSoundMinuteToPlay, cbxMinuteToPlay,
+                   edtMinuteToPlay, hotkeyFindActivateWindow});
+    chainTabOrder(
+        {sttextLabel, StaticText2, memoAbout, staticVersionNumber, btnCheckForUpdates, staticBit});
+    chainTabOrder({cbxPauseLiveData, btnRefresh, rdoSortByTimeSpent, rdoSortByLastAccess, btnPurge,
+                   edtFindActivateWindow});
 }

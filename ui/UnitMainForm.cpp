@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "Dialogs.h"
+#include "ProgramFolderCheck.h"
 
 using namespace dwellmark;
 
@@ -33,13 +34,27 @@ TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& 
     // registration expect.
     Timer1->start();
     tmrStartup->start();
+    // The tray icon has its resting image from buildLayout; the desktop shell shows it (at
+    // once, or as soon as a tray appears).
+    //
+    // The ledger starts empty (its members) and takes in what the data files hold, so that the
+    // views LoadSettings draws already show the history of earlier runs.
     loadDataFiles();
     // The creation event runs once the constructor is done, before the event loop turns.
     FormCreate();
+
+    // Every file is written beside the program when the window closes; say at once when that
+    // cannot work rather than failing at the end of the day.
+    if (!canCreateFilesIn(programFolder_)) {
+        setStatusText(0, programFolderNotWritableText(programFolder_));
+    }
 }
 
 TfrmMain::~TfrmMain()
 {
+    // The desktop outlives the window: nothing may call back into it once it is gone.
+    desktop_.setHotkeyHandler({});
+    desktop_.setSessionEndHandler({});
     ledger.dictWindows.clear();
     ledger.dictPointWindows.clear();
     ledger.dictApplications.clear();
@@ -50,7 +65,8 @@ TfrmMain::~TfrmMain()
 QString TfrmMain::settingsFilePath() const
 {
     const QFileInfo info(programFile_);
-    const QString base = info.completeSuffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    const QString base =
+        info.completeSuffix().isEmpty() ? info.fileName() : info.completeBaseName();
     return programFolder_ + base + QStringLiteral(".ini");
 }
 
@@ -97,6 +113,10 @@ void TfrmMain::connectHandlers()
 {
     connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     connect(tmrStartup, &QTimer::timeout, this, &TfrmMain::tmrStartupTimer);
+    // The two messages the window handles itself: the global hotkey and the session's end.
+    // Features that need more on these paths install their own handlers after this.
+    desktop_.setHotkeyHandler([this](int id) { WMHotKey(id); });
+    desktop_.setSessionEndHandler([this](bool critical) { WMQueryEndSession(critical); });
     edtWindowPoint->installEventFilter(this);
     spineditWindowPoints->installEventFilter(this);
     lstbxWindowPoints->installEventFilter(this);

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProgramFolderCheck.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+bool canCreateFilesIn(const QString& folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".dwellmark-write-check-XXXXXX")));
+    return probe.open();  // removed again when `probe` goes
+}
+
+QString programFolderNotWritableText(const QString& folder)
+{
+    return QStringLiteral("Cannot write to the program folder %1: your history will not be saved.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+}
