@@ -32,8 +32,7 @@ std::u16string executablePathOfProcess(uint32_t pid)
     std::error_code error;
     const std::filesystem::path link = "/proc/" + std::to_string(pid) + "/exe";
     const std::filesystem::path target = std::filesystem::read_symlink(link, error);
-    // A kernel thread has no program file and gives an empty link text; anything that is not
-    // an absolute path is no program path either.
+    // Anything but an absolute path is no program path.
     if (error || target.empty() || !target.is_absolute()) return {};
     const std::string path = withoutDeletedSuffix(target.native());
     // File names are bytes; QFile::decodeName reads them the way the rest of the program does.

@@ -14,7 +14,7 @@ class X11Hotkey;
 
 // The X11 backend over Qt's own xcb connection (EWMH, ICCCM, X-Resource) and /proc.
 // Clock, locale, URL opening, autostart and session end are the null backend's, which are
-// not tied to X11.
+// not tied to X11. Destroy it before the QGuiApplication, whose connection it uses to the end.
 class X11Desktop : public NullDesktop {
 public:
     // nullptr when Qt does not run on an X11 connection.

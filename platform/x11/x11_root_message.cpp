@@ -12,7 +12,7 @@ void sendToWindowManager(const X11Context& context, xcb_window_t window, xcb_ato
     message.window = window;
     message.type = messageType;
     for (std::size_t i = 0; i < data.size(); ++i) message.data.data32[i] = data[i];
-    // Only the window manager selects these two masks on the root window.
+    // The masks EWMH prescribes: the window manager selects them on the root window.
     xcb_send_event(context.xcb(), 0, context.root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
