@@ -1,21 +1,113 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QPlainTextEdit>
+#include <memory>
 #include <string>
 #include <vector>
 
-// A report view: a scrolling plain-text view of report lines that the user can select, copy
-// and even edit until the next refill.
-class ReportView : public QPlainTextEdit {
+class QTextLayout;
+
+// A report view: a scrolling plain-text view of report lines. It draws only the lines in
+// sight and asks its source for nothing else, so refilling a view of a million lines costs
+// what refilling one of ten does. The user scrolls, selects (mouse drag, Shift+click,
+// double-click for a word, Ctrl+A) and copies (Ctrl+C) exactly the lines shown; the text
+// is read-only. The vertical scroll bar counts lines, as QPlainTextEdit's does.
+class ReportView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit ReportView(QWidget* parent = nullptr);
+    // Where the lines come from. Asked only for the lines in sight, for line(), and for the
+    // selected lines when copying; it must give the same lines for as long as it is set.
+    class Source {
+    public:
+        virtual ~Source() = default;
+        virtual int lineCount() const = 0;
+        virtual QString line(int index) const = 0;
+        // A line with the most characters (sizes the horizontal scroll range), or -1.
+        virtual int longestLine() const { return -1; }
+    };
 
-    // Replaces the whole content with `lines`, repainting once.
+    // A place in the text: a line and a column (UTF-16 code units) within it.
+    struct Position {
+        int line = 0;
+        int column = 0;
+        friend bool operator==(const Position&, const Position&) = default;
+        friend auto operator<=>(const Position&, const Position&) = default;
+    };
+
+    explicit ReportView(QWidget* parent = nullptr);
+    ~ReportView() override;
+
+    // Replaces the whole content, repainting once. The scroll position and the selection
+    // stay where they were, as far as the new content reaches.
+    void setSource(std::shared_ptr<const Source> source);
     void setLines(const std::vector<std::u16string>& lines);
     void clearLines();
+
     // The lines as the user sees them now.
     int lineCount() const;
     QString line(int index) const;
+    // All lines joined by "\n".
+    QString toPlainText() const;
+
+    bool hasSelection() const { return anchor_ != cursor_; }
+    Position selectionStart() const { return std::min(anchor_, cursor_); }
+    Position selectionEnd() const { return std::max(anchor_, cursor_); }
+    // Selects from `anchor` to `cursor`, each kept within the text.
+    void setSelection(Position anchor, Position cursor);
+    QString selectedText() const;
+    // The index of the top line in sight.
+    int firstVisibleLine() const;
+    bool isReadOnly() const { return true; }
+
+    // NoWrap keeps every line on one row (with a horizontal scroll range); WidgetWidth wraps
+    // long lines at the view's width. Wrapping is the default, as for QPlainTextEdit.
+    void setLineWrapMode(QPlainTextEdit::LineWrapMode mode);
+    QPlainTextEdit::LineWrapMode lineWrapMode() const;
+
+public slots:
+    void copy() const;
+    void selectAll();
+
+signals:
+    void copyAvailable(bool available);
+    void selectionChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    bool wraps() const { return wrapMode_ != QPlainTextEdit::NoWrap; }
+    int rowHeight() const;
+    int textWidth() const;
+    // Lays out `text` at the view's width (wrapping) or on one row; returns its height.
+    int layOut(QTextLayout& layout, const QString& text) const;
+    int lineHeight(int index) const;
+    QPointF lineOrigin() const;
+    Position positionAt(const QPoint& point) const;
+    Position clamped(Position p) const;
+    void moveCursorTo(Position p, bool keepAnchor);
+    void updateScrollBars();
+    void noteSelectionChange(bool hadSelection);
+
+    std::shared_ptr<const Source> source_;
+    QPlainTextEdit::LineWrapMode wrapMode_ = QPlainTextEdit::WidgetWidth;
+    Position anchor_;
+    Position cursor_;
+    bool dragging_ = false;
+    QPoint lastDragPoint_;
+    QBasicTimer autoScroll_;
+    mutable int widestSeen_ = 0;
+    mutable bool widthGrew_ = false;
 };
