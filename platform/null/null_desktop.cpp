@@ -6,6 +6,7 @@
 #include <QTime>
 #include <QUrl>
 
+#include "platform/session_end.h"
 #include "platform/xdg_autostart.h"
 
 namespace dwellmark::platform {
@@ -22,9 +23,32 @@ bool NullDesktop::openUrl(const std::u16string& url)
     return QDesktopServices::openUrl(QUrl(QString::fromStdU16String(url), QUrl::StrictMode));
 }
 
+NullDesktop::NullDesktop() = default;
+NullDesktop::~NullDesktop() = default;
+
 void NullDesktop::setSessionEndHandler(std::function<void(bool)> handler)
 {
     sessionEndHandler_ = std::move(handler);
+    if (!sessionEndHandler_) {
+        // Nobody left to save anything: the default actions of the signals are right again.
+        sessionEnd_.reset();
+        return;
+    }
+    if (!sessionEnd_) {
+        sessionEnd_ = std::make_unique<SessionEndSources>([this](bool critical) {
+            if (sessionEndHandler_) sessionEndHandler_(critical);
+        });
+    }
+}
+
+void NullDesktop::beginShutdownBlock(const std::u16string& reason)
+{
+    if (sessionEnd_) sessionEnd_->beginShutdownBlock(reason);
+}
+
+void NullDesktop::endShutdownBlock()
+{
+    if (sessionEnd_) sessionEnd_->endShutdownBlock();
 }
 
 std::u16string NullDesktop::autostartProgram()
