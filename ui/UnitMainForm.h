@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/regex_matcher.h"
 #include "core/sampling_tick.h"
+#include "core/text_file.h"
 #include "core/usage_ledger.h"
 #include "platform/desktop.h"
 
@@ -252,4 +254,19 @@ private:
     // Data files that exist but could not be read at start-up: no save replaces them, so
     // the history they hold is not overwritten by the little gathered since.
     QStringList unreadableDataFiles_;
+
+    // ---- points ----
+    // Writes the rule list to windowpoints.txt in the encoding it was read in (the ANSI code
+    // page when none was read). Throws dwellmark::core::FileError. The close sequence calls it.
+    Q_INVOKABLE void SaveRuleListToFile();
+    // The rule list's entries in list order.
+    std::vector<std::u16string> ruleEntries() const;
+    void insertRuleEntry(const std::u16string& entry);
+    void playRuleSound(TMediaPlayer* player, const QString& fileName);
+    // Compiled rule patterns, kept across ticks; each troublesome pattern is reported once.
+    dwellmark::core::RegexMatcher pointMatcher_;
+    dwellmark::core::TextEncoding ruleListEncoding_ = dwellmark::core::TextEncoding::Ansi;
+    // windowpoints.txt was there at start-up but could not be read: it is not replaced, so
+    // the rules it holds survive.
+    bool ruleListUnreadable_ = false;
 };
