@@ -235,7 +235,7 @@ void TfrmMain::saveAllFiles()
             core::SavePointWindowsToFile(ledger.dictPointWindows, path);
         });
     }
-    // >>> windowpoints.txt: the rule list's save goes here (SaveRuleListToFile) once it is in.
+    SaveRuleListToFile();
     SaveSettings();
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <unistd.h>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -62,6 +63,18 @@ QByteArray silentWav()
     return wav;
 }
 
+// What the close sequence writes for the ledger of track(): every history and point file.
+void expectTrackedFilesWritten(const MainFormFixture& f)
+{
+    QCOMPARE(f.readFile("windows.txt"),
+             QByteArray("Report.txt - Editor | editor\r\n40\r\n09:05\r\n"));
+    QCOMPARE(f.readFile("applications.txt"),
+             QByteArray("editor /usr/bin/editor\r\n40\r\n09:05\r\n"));
+    QCOMPARE(f.readFile("temppointwindows.txt"),
+             QByteArray("Report.txt - Editor | editor\r\n57\r\n"));
+    QVERIFY(QFile::exists(f.path("windowpoints.txt")));
+}
+
 void registerHotkey(MainFormFixture& f, TfrmMain& form)
 {
     f.desktop.registeredHotkeys = {TfrmMain::kHotkeyId};
@@ -79,6 +92,10 @@ private slots:
     void startWithWindowsFollowsTheExactAutostartPath();
     void savedSettingsComeBack();
     void startHiddenInTrayIsReadBeforeTheWindow();
+    void dataFilesLoadAtStart();
+    void anInvalidHistoryFileIsSaidAndTheRestLoads();
+    void anUnreadableHistoryFileIsNeverReplaced();
+    void closeSavesEveryFile();
     void purgeAsksAndNoChangesNothing();
     void purgeYesEmptiesTheHistory();
     void purgeOnExitLeavesNoHistoryAndAsksNothing();
@@ -263,6 +280,68 @@ void PersistenceTest::startHiddenInTrayIsReadBeforeTheWindow()
     QVERIFY(readStartHiddenInTray(f.path("tracker.bin")));
 }
 
+void PersistenceTest::dataFilesLoadAtStart()
+{
+    MainFormFixture f;
+    f.writeFile("windows.txt", "W | w\r\n5\r\n09:00\r\nV | v\r\nx\r\n\r\n");
+    f.writeFile("applications.txt", "w /usr/bin/w\r\n5\r\n09:00\r\n");
+    f.writeFile("temppointwindows.txt", "W | w\r\n57\r\nodd line\r\n");
+    TfrmMain& form = f.create();
+    QCOMPARE(form.ledger.dictWindows.valueOr(u"W | w", 0), 5);
+    QCOMPARE(form.ledger.dictWindows.valueOr(u"V | v", 0), 1);
+    QCOMPARE(form.ledger.dictWindowsLastAccess.valueOr(u"W | w", u""), std::u16string(u"09:00"));
+    QCOMPARE(form.ledger.dictApplications.valueOr(u"w /usr/bin/w", 0), 5);
+    QCOMPARE(form.ledger.dictPointWindows.size(), std::size_t{1});
+    QCOMPARE(form.ledger.dictPointWindows.valueOr(u"W | w", 0), 57);
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+void PersistenceTest::anInvalidHistoryFileIsSaidAndTheRestLoads()
+{
+    MainFormFixture f;
+    f.writeFile("windows.txt", "W | w\r\n5\r\n");
+    f.writeFile("applications.txt", "w /usr/bin/w\r\n5\r\n09:00\r\n");
+    TfrmMain& form = f.create();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages.first().startsWith(QStringLiteral("Invalid file")),
+             qPrintable(f.dialogs.messages.first()));
+    QVERIFY(form.ledger.dictWindows.empty());
+    QCOMPARE(form.ledger.dictApplications.size(), std::size_t{1});
+}
+
+void PersistenceTest::anUnreadableHistoryFileIsNeverReplaced()
+{
+    if (::geteuid() == 0) QSKIP("root reads every file");
+    MainFormFixture f;
+    f.writeFile("windows.txt", "W | w\r\n5\r\n09:00\r\n");
+    QVERIFY(QFile::setPermissions(f.path("windows.txt"), QFileDevice::WriteOwner));
+    TfrmMain& form = f.create();
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    track(form);
+    QVERIFY(form.close());
+    QVERIFY(QFile::setPermissions(f.path("windows.txt"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(f.readFile("windows.txt"), QByteArray("W | w\r\n5\r\n09:00\r\n"));
+    // The other files are saved as usual.
+    QVERIFY(f.readFile("applications.txt").startsWith("editor /usr/bin/editor\r\n40\r\n"));
+}
+
+void PersistenceTest::closeSavesEveryFile()
+{
+    MainFormFixture f;
+    TfrmMain& form = f.create();
+    form.show();
+    track(form);
+    registerHotkey(f, form);
+    QVERIFY(form.close());
+    expectTrackedFilesWritten(f);
+    QVERIFY(f.readFile(kSettings).contains("\r\nTotalPositiveSeconds=120\r\n"));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(f.desktop.unregisterCount, 1);
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
 void PersistenceTest::purgeAsksAndNoChangesNothing()
 {
     MainFormFixture f;
@@ -342,6 +421,7 @@ void PersistenceTest::purgeOnExitLeavesNoHistoryAndAsksNothing()
     for (const char* name : {"windows.txt", "applications.txt", "temppointwindows.txt"}) {
         QVERIFY2(!QFile::exists(f.path(name)), name);
     }
+    QVERIFY(QFile::exists(f.path("windowpoints.txt")));
     const QByteArray settings = f.readFile(kSettings);
     QVERIFY(settings.contains("\r\nPurgeAllHistoryOnExit=1\r\n"));
     QVERIFY(settings.contains("\r\nStartTime=18:30\r\n"));
@@ -364,6 +444,7 @@ void PersistenceTest::unwritableSettingsKeepTheWindowOpen()
     QCOMPARE(f.dialogs.errors,
              QStringList{QStringLiteral("Unable to write to ") + f.path(kSettings)});
     QVERIFY(form.isVisible());
+    expectTrackedFilesWritten(f);
     QCOMPARE(f.desktop.unregisterCount, 0);
     QCOMPARE(f.desktop.registeredHotkeys, std::vector<int>{TfrmMain::kHotkeyId});
 }
@@ -402,6 +483,7 @@ void PersistenceTest::sessionEndSavesUnderTheBlockAndKeepsTheHotkey()
     registerHotkey(f, form);
     form.lblStartTime->setText(QStringLiteral("06:45"));
     f.desktop.endSession(false);
+    expectTrackedFilesWritten(f);
     QCOMPARE(f.desktop.shutdownBlocks, std::vector<std::u16string>{u"Saving settings..."});
     QCOMPARE(f.desktop.shutdownUnblocks, 1);
     QVERIFY(f.readFile(kSettings).contains("\r\nStartTime=06:45\r\n"));
@@ -431,6 +513,7 @@ void PersistenceTest::autosaveWritesWithoutTouchingTheHotkey()
     registerHotkey(f, form);
     form.lblStartTime->setText(QStringLiteral("06:45"));
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    expectTrackedFilesWritten(f);
     QVERIFY(f.readFile(kSettings).contains("\r\nStartTime=06:45\r\n"));
     QCOMPARE(f.desktop.unregisterCount, 0);
     QVERIFY(f.dialogs.errors.isEmpty());
@@ -448,6 +531,7 @@ void PersistenceTest::autosaveFailureGoesToTheStatusBar()
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
     QCOMPARE(form.statusText(0),
              QStringLiteral("Autosave failed: Unable to write to ") + f.path(kSettings));
+    expectTrackedFilesWritten(f);
     QVERIFY(f.dialogs.errors.isEmpty());
     QVERIFY(timer->isActive());
 

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The real program, told to end in each way a Linux desktop tells it, writes every data file
+# first: SIGTERM, SIGHUP, the window manager's close, and logind's PrepareForShutdown (saved
+# while its delay inhibitor holds the shutdown, which is released afterwards). Runs inside
+# with-desktop-session; each case uses its own copy of the program in a fresh folder, so the
+# data files land there.
+set -u
+program="${DWELLMARK_PROGRAM_DIR:?}/dwellmark"
+work=$(mktemp -d /tmp/dwellmark-session-end.XXXXXX)
+helpers=()
+cleanup() {
+  for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${helpers[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+data_files=(windows.txt applications.txt temppointwindows.txt windowpoints.txt dwellmark.ini)
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_until() {
+  local tenths=$1
+  shift
+  for ((i = 0; i < tenths; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}
+
+window_of() { xdotool search --all --pid "$1" --name '^Dwellmark$' 2>/dev/null | head -n1; }
+has_window() { [ -n "$(window_of "$1")" ]; }
+running() { kill -0 "$1" 2>/dev/null; }
+not_running() { ! running "$1"; }
+
+# Starts a copy of the program in folder $1; sets $pid.
+start_program() {
+  mkdir -p "$1"
+  cp "$program" "$1/dwellmark"
+  "$1/dwellmark" >"$1.log" 2>&1 &
+  pid=$!
+  if ! wait_until 200 has_window "$pid"; then
+    fail "$1: no window appeared"
+    cat "$1.log" >&2
+    return 1
+  fi
+  # Two ticks, so that the history holds the window in front.
+  sleep 7
+}
+
+# Every data file is in folder $1, and the history holds what was in front.
+expect_saved() {
+  local folder=$1 what=$2
+  for name in "${data_files[@]}"; do
+    [ -f "$folder/$name" ] || fail "$what: $name was not written"
+  done
+  [ -s "$folder/windows.txt" ] || fail "$what: windows.txt holds no history"
+  grep -q '^\[Points\]' "$folder/dwellmark.ini" 2>/dev/null || fail "$what: settings incomplete"
+}
+
+# Waits for program $1 to end and checks that it ended on its own with exit code 0.
+expect_ended() {
+  local what=$2
+  if ! wait_until 300 not_running "$1"; then
+    fail "$what: the program is still running"
+    kill -9 "$1" 2>/dev/null
+  fi
+  wait "$1"
+  local code=$?
+  [ "$code" -eq 0 ] || fail "$what: exit code $code"
+}
+
+for signal in TERM HUP; do
+  folder="$work/sig$signal"
+  start_program "$folder" || continue
+  kill -s "$signal" "$pid"
+  expect_ended "$pid" "SIG$signal"
+  expect_saved "$folder" "SIG$signal"
+done
+
+# The window manager's close button.
+folder="$work/wmclose"
+if start_program "$folder"; then
+  wmctrl -i -c "$(window_of "$pid")"
+  expect_ended "$pid" "window close"
+  expect_saved "$folder" "window close"
+fi
+
+# logind on a private system bus.
+bus_address_file="$work/system-bus"
+dbus-daemon --config-file=/usr/share/dbus-1/session.conf --nofork --print-address=3 \
+  3>"$bus_address_file" 2>"$work/dbus.log" &
+helpers+=($!)
+wait_until 100 test -s "$bus_address_file" || fail "private system bus did not start"
+export DBUS_SYSTEM_BUS_ADDRESS
+DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$bus_address_file")
+/usr/bin/python3 -m dbusmock --system --template logind >"$work/logind.log" 2>&1 &
+helpers+=($!)
+logind() {
+  gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 "$@"
+}
+inhibitors() { logind -m org.freedesktop.login1.Manager.ListInhibitors 2>/dev/null; }
+held() { inhibitors | grep -qF "('shutdown', 'Dwellmark', 'Saving settings...', 'delay'"; }
+not_held() { inhibitors | grep -q '^(@a(ssssuu) \[\],)$'; }
+prepare_for_shutdown() {
+  logind -m org.freedesktop.DBus.Mock.EmitSignal org.freedesktop.login1.Manager \
+    PrepareForShutdown b "[<$1>]" >/dev/null
+}
+wait_until 100 not_held || fail "the logind stand-in did not start: $(cat "$work/logind.log")"
+
+folder="$work/logind"
+if start_program "$folder"; then
+  wait_until 100 held || fail "logind: no delay inhibitor while running: $(inhibitors)"
+  for name in "${data_files[@]}"; do
+    [ ! -e "$folder/$name" ] || fail "logind: $name written before the shutdown"
+  done
+  prepare_for_shutdown true
+  if wait_until 100 not_held; then
+    # The files were written before the inhibitor went.
+    expect_saved "$folder" "PrepareForShutdown"
+  else
+    fail "logind: the inhibitor was not released: $(inhibitors)"
+  fi
+  running "$pid" || fail "logind: the program ended before the system did"
+  # A cancelled shutdown: the program waits for the next one again.
+  prepare_for_shutdown false
+  wait_until 100 held || fail "logind: the inhibitor was not taken again: $(inhibitors)"
+  kill -s TERM "$pid"
+  expect_ended "$pid" "SIGTERM after a cancelled shutdown"
+  not_held || fail "logind: the inhibitor outlived the program"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "all session-end cases passed"
