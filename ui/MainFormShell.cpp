@@ -1,28 +1,308 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Placeholder for the desktop shell: tray, hotkey, find, sounds, autostart, product page.
+// The desktop shell: tray and minimize, always on top, the global hotkey and the find box,
+// the three sounds, start at login and the product page.
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "Dialogs.h"
+#include "ReportView.h"
+#include "TMediaPlayer.h"
 #include "UnitMainForm.h"
+#include "core/find_window.h"
 
-void TfrmMain::connectShellHandlers() {}
-void TfrmMain::tmrStartupTimer() {}
-void TfrmMain::WMHotKey(int) {}
-void TfrmMain::btnLoadSoundPositiveWindowClick() {}
-void TfrmMain::btnLoadSoundNegativeWindowClick() {}
-void TfrmMain::btnMinuteToPlayLoadClick() {}
-void TfrmMain::edtSoundMinuteToPlayChange(QLineEdit*) {}
-void TfrmMain::cbxAlwaysOnTopClick() {}
-void TfrmMain::cbxStartWithWindowsClick() {}
-void TfrmMain::btnRegisterClick() {}
-void TfrmMain::edtFindActivateWindowKeyDown(int) {}
-void TfrmMain::Restore1Click() {}
-void TfrmMain::Exit1Click()
+using namespace dwellmark;
+
+namespace {
+
+// How often the program looks for a tray that was missing at start (a tray host started
+// after the program, or restarted): one cheap query every few seconds.
+constexpr int kTrayDockRetryMs = 5000;
+constexpr int kWindowsPage = 0;
+
+// Runs `onClick` on a left click on the watched widget, as a link label's click event.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> onClick)
+        : QObject(parent), onClick_(std::move(onClick))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            if (mouse->button() == Qt::LeftButton && widget &&
+                widget->rect().contains(mouse->position().toPoint())) {
+                onClick_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+QString productPageBase()
 {
-    QApplication::quit();
+    QString base = QStringLiteral(DWELLMARK_PRODUCT_URL);
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    return base;
 }
-void TfrmMain::ApplicationEvents1Minimize() {}
+
+}  // namespace
+
+void TfrmMain::connectShellHandlers()
+{
+    // Tray and minimize.
+    systemTrayAvailable_ = &QSystemTrayIcon::isSystemTrayAvailable;
+    trayDockTimer_ = new QTimer(this);
+    trayDockTimer_->setObjectName(QStringLiteral("trayDockTimer"));
+    trayDockTimer_->setInterval(kTrayDockRetryMs);
+    connect(trayDockTimer_, &QTimer::timeout, this, &TfrmMain::dockTrayIconWhenTrayAppears);
+    dockTrayIconWhenTrayAppears();
+    connect(Restore1, &QAction::triggered, this, &TfrmMain::Restore1Click);
+    connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) Restore1Click();
+            });
+    // toggled, not clicked: the settings loader's assignments must run the reactions too.
+    connect(cbxAlwaysOnTop, &QCheckBox::toggled, this, &TfrmMain::cbxAlwaysOnTopClick);
+    connect(cbxStartWithWindows, &QCheckBox::toggled, this, &TfrmMain::cbxStartWithWindowsClick);
+
+    // The hotkey arrives from the desktop, which may outlive the window.
+    desktop_.setHotkeyHandler([window = QPointer<TfrmMain>(this)](int id) {
+        if (window) window->WMHotKey(id);
+    });
+
+    // Sounds.
+    connect(btnLoadSoundPositiveWindow, &QToolButton::clicked, this,
+            &TfrmMain::btnLoadSoundPositiveWindowClick);
+    connect(btnLoadSoundNegativeWindow, &QToolButton::clicked, this,
+            &TfrmMain::btnLoadSoundNegativeWindowClick);
+    connect(btnMinuteToPlayLoad, &QToolButton::clicked, this, &TfrmMain::btnMinuteToPlayLoadClick);
+    for (QLineEdit* box : {edtSoundPositiveWindow, edtSoundNegativeWindow, edtSoundMinuteToPlay}) {
+        connect(box, &QLineEdit::textChanged, this,
+                [this, box] { edtSoundMinuteToPlayChange(box); });
+    }
+
+    // Product page.
+    Label1->setText(productPageHost() + QStringLiteral("/dwellmark"));
+    QFont linkFont = Label1->font();
+    linkFont.setUnderline(true);
+    Label1->setFont(linkFont);
+    if (Label1->styleSheet().isEmpty()) Label1->setStyleSheet(QStringLiteral("color: blue;"));
+    Label1->setCursor(Qt::PointingHandCursor);
+    Label1->adjustSize();
+    Label1->installEventFilter(new ClickFilter(this, [this] { btnRegisterClick(); }));
+    connect(btnCheckForUpdates, &QPushButton::clicked, this, &TfrmMain::btnRegisterClick);
+}
+
+// ---- Tray, minimize and always on top -------------------------------------------------------
+
 void TfrmMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (isMinimized() && !(change->oldState() & Qt::WindowMinimized)) ApplicationEvents1Minimize();
+}
+
+void TfrmMain::ApplicationEvents1Minimize()
+{
+    if (!cbxMinimizeToTray->isChecked()) return;
+    // With no tray to come back from, hiding would lose the window: it stays on the taskbar.
+    if (!systemTrayAvailable_()) return;
+    TrayIcon1->show();
+    // Later, not now: showMinimized() shows the window after it has set the minimized state,
+    // which would undo a hide done here. A restore in between keeps the window.
+    QTimer::singleShot(0, this, [this] {
+        if (isMinimized()) hide();
+    });
+}
+
+void TfrmMain::dockTrayIconWhenTrayAppears()
+{
+    if (systemTrayAvailable_()) {
+        TrayIcon1->show();
+        trayDockTimer_->stop();
+    } else if (!trayDockTimer_->isActive()) {
+        trayDockTimer_->start();
+    }
+}
+
+void TfrmMain::restoreMainWindow()
+{
+    // Leave the minimized state but keep a maximized one, as a restore from the taskbar does.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    desktop_.activateWindow(winId());
+    // Hiding the window drops its stays-on-top state on the desktop.
+    desktop_.setStaysOnTop(winId(), cbxAlwaysOnTop->isChecked());
+}
+
+void TfrmMain::Restore1Click()
+{
+    restoreMainWindow();
+}
+
+void TfrmMain::Exit1Click()
+{
+    // Everything gathered is saved on the way out; a failed step keeps the program running.
+    closeAndQuit();
+}
+
+void TfrmMain::cbxAlwaysOnTopClick()
+{
+    desktop_.setStaysOnTop(winId(), cbxAlwaysOnTop->isChecked());
+}
+
+// ---- Global hotkey and find ----------------------------------------------------------------
+
+void TfrmMain::tmrStartupTimer()
+{
+    tmrStartup->stop();
+    hotkeyRegistered = desktop_.registerHotkey(winId(), kHotkeyId);
+    if (!hotkeyRegistered) {
+        dialogs_.showMessage(QStringLiteral("Unable to assign CTRL+ALT+F as a global hotkey"));
+    }
+}
+
+void TfrmMain::WMHotKey(int id)
+{
+    if (id != kHotkeyId) return;
+    TabbedNotebook1->setCurrentIndex(kWindowsPage);
+    restoreMainWindow();
+    edtFindActivateWindow->clear();
+    edtFindActivateWindow->setFocus();
+}
+
+void TfrmMain::edtFindActivateWindowKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    // The search must see the present ledger, also while the views are paused.
+    btnRefreshClick();
+    const std::u16string needle =
+        desktop_.locale().toLower(edtFindActivateWindow->text().toStdU16String());
+    if (!needle.empty()) {
+        for (int i = 0; i < rchWindows->lineCount(); ++i) {
+            const std::u16string line = rchWindows->line(i).toStdU16String();
+            if (desktop_.locale().toLower(line).find(needle) == std::u16string::npos) continue;
+            const std::optional<std::u16string_view> title = core::WindowTitleFromReportLine(line);
+            if (!title) continue;
+            const QString titleText = QString::fromStdU16String(std::u16string(*title));
+            setStatusText(0, titleText);
+            const platform::WindowId found = desktop_.findWindowByTitle(std::u16string(*title));
+            if (found == 0) continue;
+            showMinimized();
+            if (desktop_.isIconic(found)) {
+                desktop_.restoreWindow(found);
+            } else {
+                desktop_.activateWindow(found);
+            }
+            setStatusText(0, titleText + QStringLiteral(" found and restored!"));
+            edtFindActivateWindow->clear();
+            return;
+        }
+    }
+    setStatusText(0, QStringLiteral("Window not found: ") + edtFindActivateWindow->text());
+}
+
+// ---- Sounds -----------------------------------------------------------------------------------
+
+void TfrmMain::chooseSoundFile(QLineEdit* box, TMediaPlayer* player)
+{
+    const QString chosen = dialogs_.chooseOpenFile(programFolder());
+    if (chosen.isEmpty()) return;
+    // The path check must run even when the same path is chosen again.
+    if (box->text() == chosen) {
+        edtSoundMinuteToPlayChange(box);
+    } else {
+        box->setText(chosen);
+    }
+    player->setFileName(box->text());
+    if (!player->open()) dialogs_.showError(player->errorString());
+}
+
+void TfrmMain::btnLoadSoundPositiveWindowClick()
+{
+    chooseSoundFile(edtSoundPositiveWindow, mediaPositiveSound);
+}
+
+void TfrmMain::btnLoadSoundNegativeWindowClick()
+{
+    chooseSoundFile(edtSoundNegativeWindow, mediaNegativeSound);
+}
+
+void TfrmMain::btnMinuteToPlayLoadClick()
+{
+    chooseSoundFile(edtSoundMinuteToPlay, mediaMinuteToPlay);
+}
+
+void TfrmMain::edtSoundMinuteToPlayChange(QLineEdit* sender)
+{
+    // isFile() follows links and says no to folders.
+    if (QFileInfo(sender->text()).isFile()) {
+        sender->setStyleSheet(QString());
+    } else {
+        sender->setStyleSheet(QStringLiteral("background-color: rgb(255, 0, 0);"));
+        setStatusText(0, sender->text() + QStringLiteral(" does not exist."));
+    }
+}
+
+// ---- Start at login ------------------------------------------------------------------------
+
+void TfrmMain::cbxStartWithWindowsClick()
+{
+    if (!cbxStartWithWindows->isChecked()) {
+        desktop_.removeAutostart();
+        return;
+    }
+    const std::u16string reason = desktop_.setAutostartProgram(programFile().toStdU16String());
+    if (!reason.empty()) {
+        dialogs_.showError(QStringLiteral("Failed to set data for 'Dwellmark'\n") +
+                           QString::fromStdU16String(reason));
+    }
+}
+
+// ---- Product page ----------------------------------------------------------------------------
+
+QString TfrmMain::productPageHost() const
+{
+    const QUrl base(productPageBase());
+    const int port = base.port();
+    return port < 0 ? base.host() : base.host() + QLatin1Char(':') + QString::number(port);
+}
+
+void TfrmMain::btnRegisterClick()
+{
+    const QString address = productPageBase() + QStringLiteral("/dwellmark?v=") +
+                            staticVersionNumber->text() + QStringLiteral("&p=64");
+    if (!desktop_.openUrl(address.toStdU16String())) {
+        dialogs_.showMessage(QStringLiteral("Unable to open ") + productPageHost() +
+                             QStringLiteral("/dwellmark"));
+    }
 }

@@ -269,4 +269,16 @@ private:
     // windowpoints.txt was there at start-up but could not be read: it is not replaced, so
     // the rules it holds survive.
     bool ruleListUnreadable_ = false;
+
+    // ---- desktop shell ----
+    friend class ShellTestAccess;  // scripts the tray's presence in tests
+    // Brings the window back from the tray, the taskbar or behind other windows; the tray and
+    // the hotkey share it.
+    void restoreMainWindow();
+    // Shows the tray icon once a tray exists; until then the window minimizes to the taskbar.
+    void dockTrayIconWhenTrayAppears();
+    void chooseSoundFile(QLineEdit* box, TMediaPlayer* player);
+    QString productPageHost() const;
+    bool (*systemTrayAvailable_)() = nullptr;
+    QTimer* trayDockTimer_ = nullptr;
 };

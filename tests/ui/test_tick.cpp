@@ -51,7 +51,7 @@ void TickTest::unavailableTrackingIsSaidAndRecordsNothing()
 void TickTest::chimePlaysOnceInItsMinute()
 {
     MainFormFixture f;
-    f.writeFile(QStringLiteral("chime.wav"), QByteArray("RIFF"));
+    f.writeWav(QStringLiteral("chime.wav"));
     f.desktop.foreground = {u"T", u"/usr/bin/t"};
     TfrmMain& form = f.create();
     form.cbxMinuteToPlay->setChecked(true);

@@ -50,6 +50,31 @@ QByteArray MainFormFixture::readFile(const QString& fileName) const
     return file.readAll();
 }
 
+void MainFormFixture::writeWav(const QString& fileName, int milliseconds) const
+{
+    constexpr quint32 kRate = 8000;
+    const quint32 frames = kRate * static_cast<quint32>(milliseconds) / 1000;
+    QByteArray samples;
+    for (quint32 i = 0; i < frames; ++i) {
+        const auto value = static_cast<qint16>(i % 16 < 8 ? 2000 : -2000);
+        samples.append(static_cast<char>(value & 0xff))
+            .append(static_cast<char>((value >> 8) & 0xff));
+    }
+    const auto le32 = [](quint32 v) {
+        QByteArray b;
+        for (int i = 0; i < 4; ++i) b.append(static_cast<char>((v >> (8 * i)) & 0xff));
+        return b;
+    };
+    const auto le16 = [](quint16 v) {
+        return QByteArray(1, static_cast<char>(v & 0xff)) +
+               QByteArray(1, static_cast<char>(v >> 8));
+    };
+    QByteArray wav = "RIFF" + le32(36 + static_cast<quint32>(samples.size())) + "WAVEfmt " +
+                     le32(16) + le16(1) + le16(1) + le32(kRate) + le32(kRate * 2) + le16(2) +
+                     le16(16) + "data" + le32(static_cast<quint32>(samples.size())) + samples;
+    writeFile(fileName, wav);
+}
+
 TfrmMain& MainFormFixture::create()
 {
     form_ = std::make_unique<TfrmMain>(desktop, dialogs, programFile());

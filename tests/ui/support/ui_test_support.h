@@ -39,6 +39,8 @@ public:
     QString path(const QString& fileName) const { return programFolder() + fileName; }
     void writeFile(const QString& fileName, const QByteArray& bytes) const;
     QByteArray readFile(const QString& fileName) const;
+    // A short playable sound: a 16-bit mono PCM WAV of a quiet tone.
+    void writeWav(const QString& fileName, int milliseconds = 200) const;
 
     // Builds the window (constructor and creation event run). The timers are stopped so that
     // the test drives every tick itself.
