@@ -166,6 +166,7 @@ void TfrmMain::LoadSettings()
     assignChecked(cbxStartWithWindows, startsAtLogin, [this] { cbxStartWithWindowsClick(); });
 
     SortRefreshRichEdits();
+    startupLoading_ = false;
 }
 
 void TfrmMain::openPlayerOnExistingFile(TMediaPlayer* player, const QString& path)
@@ -185,6 +186,7 @@ void TfrmMain::SaveSettings()
 
 void TfrmMain::loadDataFiles()
 {
+    startupLoading_ = true;
     // A file that is there but cannot be read is said at once and then left alone by every
     // save of this run, so that the history it holds is not replaced by the little gathered
     // since start-up.
@@ -219,6 +221,8 @@ void TfrmMain::loadDataFiles()
 
 void TfrmMain::saveAllFiles()
 {
+    // Nothing has been gathered yet, and the controls do not hold the settings yet.
+    if (startupLoading_) return;
     if (cbxPurgeHistoryOnExit->isChecked()) {
         btnPurgeClick(false);
     } else {

@@ -254,6 +254,9 @@ private:
     // Data files that exist but could not be read at start-up: no save replaces them, so
     // the history they hold is not overwritten by the little gathered since.
     QStringList unreadableDataFiles_;
+    // From the first data file to the end of LoadSettings. A message box shown meanwhile runs
+    // the event loop, where an autosave or a session end would write half-loaded state.
+    bool startupLoading_ = false;
 
     // ---- points ----
     // Writes the rule list to windowpoints.txt in the encoding it was read in (the ANSI code

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <unistd.h>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "ReportView.h"
 #include "StartupOptions.h"
@@ -75,6 +78,25 @@ void expectTrackedFilesWritten(const MainFormFixture& f)
     QVERIFY(QFile::exists(f.path("windowpoints.txt")));
 }
 
+// Message boxes that let the event loop turn while they are open: whatever `whileOpen` does
+// arrives as it would during a real box.
+class BusyDialogs final : public Dialogs {
+public:
+    std::function<void()> whileOpen;
+    int shown = 0;
+    void showMessage(const QString&) override { open(); }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    void showError(const QString&) override { open(); }
+    QString chooseOpenFile(const QString&) override { return {}; }
+
+private:
+    void open()
+    {
+        ++shown;
+        if (whileOpen) whileOpen();
+    }
+};
+
 void registerHotkey(MainFormFixture& f, TfrmMain& form)
 {
     f.desktop.registeredHotkeys = {TfrmMain::kHotkeyId};
@@ -96,6 +118,7 @@ private slots:
     void anInvalidHistoryFileIsSaidAndTheRestLoads();
     void anUnreadableHistoryFileIsNeverReplaced();
     void closeSavesEveryFile();
+    void nothingIsSavedWhileStartUpIsLoading();
     void purgeAsksAndNoChangesNothing();
     void purgeYesEmptiesTheHistory();
     void purgeOnExitLeavesNoHistoryAndAsksNothing();
@@ -340,6 +363,38 @@ void PersistenceTest::closeSavesEveryFile()
     QVERIFY(!form.isVisible());
     QCOMPARE(f.desktop.unregisterCount, 1);
     QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+void PersistenceTest::nothingIsSavedWhileStartUpIsLoading()
+{
+    MainFormFixture f;
+    f.writeFile("noise.wav", "not a sound at all");
+    f.writeFile("windows.txt", "W | w\r\n5\r\n");  // invalid: a message box
+    const QByteArray settings =
+        "[MainSettings]\r\nStartTime=17:42\r\n[Points]\r\n"
+        "SoundPositiveWindowFileName=" +
+        f.path("noise.wav").toUtf8() + "\r\n";
+    f.writeFile(kSettings, settings);
+    BusyDialogs dialogs;
+    dialogs.whileOpen = [&f] {
+        f.desktop.endSession(false);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* timer = window->findChild<QTimer*>(QStringLiteral("tmrAutosave"))) {
+                QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+            }
+        }
+    };
+    TfrmMain form(f.desktop, dialogs, f.programFile());
+    QCOMPARE(dialogs.shown, 2);  // the invalid history file and the sound
+    QCOMPARE(f.readFile(kSettings), settings);
+    for (const char* name : {"applications.txt", "temppointwindows.txt", "windowpoints.txt"}) {
+        QVERIFY2(!QFile::exists(f.path(name)), name);
+    }
+    // The session may still end; once loaded, the window saves what it loaded.
+    QCOMPARE(f.desktop.shutdownUnblocks, 2);
+    f.desktop.endSession(false);
+    QVERIFY(f.readFile(kSettings).contains("\r\nStartTime=17:42\r\n"));
+    QVERIFY(QFile::exists(f.path("windowpoints.txt")));
 }
 
 void PersistenceTest::purgeAsksAndNoChangesNothing()
