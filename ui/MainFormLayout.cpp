@@ -143,18 +143,23 @@ TMediaPlayer* mediaPlayer(QWidget* parent, const char* name, QRect place)
     return m;
 }
 
-// Focus moves through `order` as listed. A control made of several focusable parts (a media
-// player's Play and Stop buttons) takes its parts along, right behind it.
+// Focus moves through `order` as listed. Labels and static texts never take the focus and
+// are passed over; a control made of several focusable parts (a media player's Play and Stop
+// buttons) has its parts take its place.
 void chainTabOrder(std::initializer_list<QWidget*> order)
 {
     QWidget* previous = nullptr;
+    const auto append = [&previous](QWidget* stop) {
+        if (previous) QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    };
     for (QWidget* control : order) {
-        if (previous) QWidget::setTabOrder(previous, control);
-        previous = control;
+        if (control->focusPolicy() != Qt::NoFocus) {
+            append(control);
+            continue;
+        }
         for (QWidget* part : control->findChildren<QWidget*>()) {
-            if (part->focusProxy() || !(part->focusPolicy() & Qt::TabFocus)) continue;
-            QWidget::setTabOrder(previous, part);
-            previous = part;
+            if (!part->focusProxy() && (part->focusPolicy() & Qt::TabFocus)) append(part);
         }
     }
 }
@@ -168,7 +173,7 @@ void attachPopup(QWidget* control, QMenu* menu, StandardEditActions* editActions
                          // A scroll area reports the place inside its viewport.
                          const auto* area = qobject_cast<QAbstractScrollArea*>(control);
                          const QWidget* origin = area ? area->viewport() : control;
-                         if (editActions) editActions->setTarget(control);
+                         editActions->setTarget(control);
                          menu->popup(origin->mapToGlobal(pos));
                      });
 }
@@ -214,18 +219,12 @@ void TfrmMain::buildLayout()
     reportPage("tabApplications", rchApplications, "rchApplications", popupRichApplications,
                "popupRichApplications", QStringLiteral("Applications"));
     // Windows: plain text with both scroll bars, so long titles scroll instead of wrapping.
-    // Applications: the vertical scroll bar only.
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(rchWindows)) {
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    }
-    if (auto* text = qobject_cast<QPlainTextEdit*>(rchWindows)) {
-        text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    }
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(rchApplications)) {
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
+    // Applications: the vertical scroll bar only, long lines wrap.
+    rchWindows->setLineWrapMode(QPlainTextEdit::NoWrap);
+    rchWindows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rchWindows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rchApplications->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rchApplications->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // ---- "Points" ----
     auto* points = make<QWidget>(TabbedNotebook1, "tabPoints");
@@ -554,7 +553,7 @@ void TfrmMain::buildLayout()
     editTracker->setObjectName(QStringLiteral("ActionList1"));
     attachPopup(rchWindows, popupRichWindows, editTracker);
     attachPopup(rchApplications, popupRichApplications, editTracker);
-    attachPopup(lstbxWindowPoints, popupWindowPoints, nullptr);
+    // The rule list's popup comes with the rule editor (MainFormPoints.cpp).
 
     // ---- Tab order, container by container ----
     chainTabOrder({spineditTotalPoints, btnClearPoints, cbxShowBalloonHint,

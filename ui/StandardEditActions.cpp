@@ -159,7 +159,8 @@ StandardEditActions::State StandardEditActions::stateOf(QWidget* control) const
     } else {
         const QVariant readOnly = control->property("readOnly");
         s.readOnly = !readOnly.isValid() || readOnly.toBool();
-        const QVariant selected = control->property("hasSelectedText");
+        QVariant selected = control->property("hasSelectedText");
+        if (!selected.isValid()) selected = control->property("hasSelection");
         s.hasSelection = selected.isValid() ? selected.toBool() : copyAvailable_;
         s.canUndo = undoAvailable_ && hasMethod(control, "undo()");
         s.hasText = true;

@@ -17,8 +17,10 @@ class QWidget;
 //
 // Line edits, spin boxes and plain or rich text edits are known by kind; any other control
 // that offers the slots copy() and selectAll() (a report view, whatever its base class) is
-// driven through its meta-object: its "readOnly" property, the slots cut(), paste(), undo()
-// and del() where it has them, and its copyAvailable(bool) and undoAvailable(bool) signals.
+// driven through its meta-object: its "readOnly" and "hasSelectedText" (or "hasSelection")
+// properties, the slots cut(), paste(), undo() and del() where it has them, and its
+// copyAvailable(bool) and undoAvailable(bool) signals. Without a "readOnly" property it is
+// taken as read-only.
 class StandardEditActions : public QObject {
     Q_OBJECT
 public:
