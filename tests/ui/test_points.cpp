@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,6 +75,7 @@ private slots:
     void invalidExpressionIsReportedOnce();
     void ruleFileLoadsSortedAndIsWrittenBackInItsEncoding();
     void withoutRuleFileTheSaveWritesAnEmptyFile();
+    void unreadableRuleFileIsReportedAndNotReplaced();
 };
 
 void PointsTest::addPutsEntriesInSortedPlace()
@@ -316,6 +319,20 @@ void PointsTest::withoutRuleFileTheSaveWritesAnEmptyFile()
     QVERIFY(QMetaObject::invokeMethod(&form, "SaveRuleListToFile"));
     QVERIFY(QFile::exists(f.path(QStringLiteral("windowpoints.txt"))));
     QCOMPARE(f.readFile(QStringLiteral("windowpoints.txt")), QByteArray());
+}
+
+void PointsTest::unreadableRuleFileIsReportedAndNotReplaced()
+{
+    MainFormFixture f;
+    // A folder where the file should be: it exists, yet cannot be read as a file.
+    QVERIFY(QDir(f.programFolder()).mkdir(QStringLiteral("windowpoints.txt")));
+    TfrmMain& form = f.create();
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("windowpoints.txt")));
+    QCOMPARE(form.lstbxWindowPoints->count(), 0);
+    addRule(form, QStringLiteral("Report"), 10, 1, false);
+    QVERIFY(QMetaObject::invokeMethod(&form, "SaveRuleListToFile"));
+    QVERIFY(QFileInfo(f.path(QStringLiteral("windowpoints.txt"))).isDir());
 }
 
 QTEST_MAIN(PointsTest)
