@@ -24,10 +24,11 @@ KeySpace::Id KeySpace::findHashed(std::u16string_view key, std::uint32_t hash,
     if (table_.empty()) return kNone;
     const std::size_t mask = table_.size() - 1;
     for (slot = hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t entry = table_[slot];
-        if (entry == 0) return kNone;
-        const Record& r = records_[entry - 1];
-        if (r.hash == hash && std::u16string_view(r.text, r.length) == key) return entry - 1;
+        const Slot entry = table_[slot];
+        if (entry.idPlusOne == 0) return kNone;
+        if (entry.hash != hash) continue;
+        const Record& r = records_[entry.idPlusOne - 1];
+        if (std::u16string_view(r.text, r.length) == key) return entry.idPlusOne - 1;
     }
 }
 
@@ -50,7 +51,7 @@ KeySpace::Id KeySpace::intern(std::u16string_view key)
     }
     records_.push_back({store(key), static_cast<std::uint32_t>(key.size()), hash});
     const Id id = static_cast<Id>(records_.size() - 1);
-    table_[slot] = id + 1;
+    table_[slot] = {id + 1, hash};
     return id;
 }
 
@@ -66,12 +67,12 @@ void KeySpace::growTable(std::size_t minimumSlots)
     std::size_t slots = 16;
     while (slots < minimumSlots) slots *= 2;
     if (slots <= table_.size()) return;
-    table_.assign(slots, 0);
+    table_.assign(slots, Slot{0, 0});
     const std::size_t mask = slots - 1;
     for (std::size_t id = 0; id < records_.size(); ++id) {
         std::size_t slot = records_[id].hash & mask;
-        while (table_[slot] != 0) slot = (slot + 1) & mask;
-        table_[slot] = static_cast<std::uint32_t>(id + 1);
+        while (table_[slot].idPlusOne != 0) slot = (slot + 1) & mask;
+        table_[slot] = {static_cast<std::uint32_t>(id + 1), records_[id].hash};
     }
 }
 

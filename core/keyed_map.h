@@ -61,7 +61,13 @@ private:
     void reset();
 
     std::vector<Record> records_;
-    std::vector<std::uint32_t> table_;  // open addressing: id + 1, 0 for a free slot
+    // Open addressing. The hash sits beside the id so that probing past other keys does not
+    // touch their records.
+    struct Slot {
+        std::uint32_t idPlusOne;  // 0 for a free slot
+        std::uint32_t hash;
+    };
+    std::vector<Slot> table_;
     std::vector<std::unique_ptr<char16_t[]>> chunks_;
     char16_t* current_ = nullptr;  // the chunk being filled
     std::size_t chunkUsed_ = 0;
@@ -144,19 +150,22 @@ public:
     }
     bool contains(std::u16string_view key) const { return positionOf(key) != npos; }
     // Adds the key or replaces its value.
-    void set(std::u16string_view key, Value value)
+    void set(std::u16string_view key, Value value) { setId(space_->intern(key), std::move(value)); }
+    // set(), returning the entry's position.
+    std::size_t assign(std::u16string_view key, Value value)
     {
-        const KeySpace::Id id = space_->intern(key);
-        const std::size_t pos = positionOfId(id);
-        if (pos != npos) {
-            values_[pos] = std::move(value);
-            return;
+        return setId(space_->intern(key), std::move(value));
+    }
+    // set() for the key of `other`'s entry at `otherPos`; maps on one key space do it
+    // without hashing the key.
+    template <class OtherValue>
+    void setKeyOf(const KeyedMap<OtherValue>& other, std::size_t otherPos, Value value)
+    {
+        if (other.space_ == space_) {
+            setId(other.ids_[otherPos], std::move(value));
+        } else {
+            set(other.keyAt(otherPos), std::move(value));
         }
-        if (id >= slots_.size()) slots_.resize(std::max<std::size_t>(id + 1, space_->size()));
-        values_.push_back(std::move(value));
-        ids_.push_back(id);
-        slots_[id] = static_cast<std::uint32_t>(ids_.size());
-        space_->addHolders(1);
     }
     void clear()
     {
@@ -207,6 +216,20 @@ private:
     template <class>
     friend class KeyedMap;
 
+    std::size_t setId(KeySpace::Id id, Value value)
+    {
+        const std::size_t pos = positionOfId(id);
+        if (pos != npos) {
+            values_[pos] = std::move(value);
+            return pos;
+        }
+        if (id >= slots_.size()) slots_.resize(std::max<std::size_t>(id + 1, space_->size()));
+        values_.push_back(std::move(value));
+        ids_.push_back(id);
+        slots_[id] = static_cast<std::uint32_t>(ids_.size());
+        space_->addHolders(1);
+        return ids_.size() - 1;
+    }
     std::size_t positionOfId(KeySpace::Id id) const
     {
         if (id >= slots_.size() || slots_[id] == 0) return npos;

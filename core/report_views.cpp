@@ -110,6 +110,27 @@ void RadixSortStable(std::vector<T>& items, KeyOf keyOf)
     }
 }
 
+}  // namespace
+
+std::vector<std::uint32_t> detail::StableOrderOfCounts(const std::vector<std::int32_t>& values)
+{
+    struct Item {
+        std::uint32_t key;
+        std::uint32_t index;
+    };
+    std::vector<Item> items(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        items[i] = {static_cast<std::uint32_t>(values[i]) ^ 0x80000000u,
+                    static_cast<std::uint32_t>(i)};
+    }
+    RadixSortStable(items, [](const Item& item) { return item.key; });
+    std::vector<std::uint32_t> order(values.size());
+    for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
+    return order;
+}
+
+namespace {
+
 std::size_t DurationLength(std::int32_t seconds)
 {
     // Only hours can have more than two digits (and a sign); the rest is ":mm:ss" or longer

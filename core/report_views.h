@@ -7,6 +7,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/keyed_map.h"
@@ -16,20 +17,31 @@ namespace dwellmark::core {
 // The two orders of a report view: most time first, or latest last access first.
 enum class ReportOrder { TimeSpent, LastAccess };
 
+namespace detail {
+// The stable ascending order of `values` as indices, by radix sort.
+std::vector<std::uint32_t> StableOrderOfCounts(const std::vector<std::int32_t>& values);
+}  // namespace detail
+
 // Sorts two parallel arrays together, ascending by value; equal values keep their relative
-// order (an element only moves past a strictly smaller neighbour). O(n log n).
+// order (an element only moves past a strictly smaller neighbour). O(n log n), and linear
+// for 32-bit counts.
 template <class Key, class Value>
 void StableSortByValue(std::vector<Key>& keys, std::vector<Value>& values)
 {
-    std::vector<std::size_t> order(values.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    std::vector<std::uint32_t> order;
+    if constexpr (std::is_same_v<Value, std::int32_t>) {
+        order = detail::StableOrderOfCounts(values);
+    } else {
+        order.resize(values.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
+    }
     std::vector<Key> sortedKeys;
     std::vector<Value> sortedValues;
     sortedKeys.reserve(order.size());
     sortedValues.reserve(order.size());
-    for (std::size_t i : order) {
+    for (std::uint32_t i : order) {
         sortedKeys.push_back(std::move(keys[i]));
         sortedValues.push_back(std::move(values[i]));
     }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <system_error>
@@ -156,6 +157,7 @@ DecodedText DecodeText(std::string_view bytes)
 std::vector<std::u16string_view> SplitLineViews(std::u16string_view text)
 {
     std::vector<std::u16string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1);
     std::size_t start = 0;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
