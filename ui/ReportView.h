@@ -17,6 +17,8 @@ class QTextLayout;
 // is read-only. The vertical scroll bar counts lines, as QPlainTextEdit's does.
 class ReportView : public QAbstractScrollArea {
     Q_OBJECT
+    Q_PROPERTY(bool readOnly READ isReadOnly)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
 public:
     // Where the lines come from. Asked only for the lines in sight, for line(), and for the
     // selected lines when copying; it must give the same lines for as long as it is set.
