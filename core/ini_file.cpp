@@ -261,8 +261,13 @@ void IniFile::writeString(std::u16string_view section, std::u16string_view key,
     const auto span = findSection(section);
     if (!span) {
         if (!next.empty()) terminate(next.size() - 1);
-        Line header = makeLine(u"[" + std::u16string(section) + u"]");
-        header.raw = encode(u"[" + std::u16string(section) + u"]") + lineBreak();
+        std::u16string headerText;
+        headerText.reserve(section.size() + 2);
+        headerText.push_back(u'[');
+        headerText.append(section);
+        headerText.push_back(u']');
+        Line header = makeLine(headerText);
+        header.raw = encode(headerText) + lineBreak();
         next.push_back(std::move(header));
         next.push_back(keyLine(key));
     } else if (const auto index = findKey(*span, key)) {
