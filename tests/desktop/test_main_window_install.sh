@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# cmake --install lays out the program folder under a prefix (one with a blank and a "$" in
+# it), links bin/dwellmark to the program, and adds a desktop menu entry with its icons. The
+# entry, started the way a desktop menu starts it (GLib's "gio launch"), runs the installed
+# program, which keeps its data files beside itself. Runs inside with-desktop-session.
+set -u
+program_dir="${DWELLMARK_PROGRAM_DIR:?}"
+build_dir=$(dirname "$program_dir")
+work=$(mktemp -d /tmp/dwellmark-install.XXXXXX)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+wait_until() {
+  local tenths=$1
+  shift
+  for ((i = 0; i < tenths; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}
+
+prefix="$work/my apps \$HOME"
+if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  fail "cmake --install failed: $(cat "$work/install.log")"
+  exit 1
+fi
+
+program="$prefix/lib/dwellmark/dwellmark"
+[ -x "$program" ] || fail "no program at $program"
+for sound in defaultchime.wav poswindowsound.wav negwindowsound.wav; do
+  [ -s "$prefix/lib/dwellmark/Sounds/$sound" ] || fail "no Sounds/$sound beside the program"
+done
+[ "$(readlink -f "$prefix/bin/dwellmark")" = "$(readlink -f "$program")" ] ||
+  fail "bin/dwellmark does not lead to the program"
+for size in 16 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/dwellmark.png"
+  [ "$(/usr/bin/identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG ${size}x${size}" ] ||
+    fail "icon $icon is not a ${size}x${size} PNG"
+done
+entry="$prefix/share/applications/dwellmark.desktop"
+for line in '[Desktop Entry]' 'Type=Application' 'Name=Dwellmark'; do
+  grep -qxF "$line" "$entry" || fail "the menu entry lacks '$line'"
+done
+icon_path=$(sed -n 's/^Icon=//p' "$entry")
+[ -f "$icon_path" ] || fail "the menu entry's icon '$icon_path' does not exist"
+
+# Started from the menu entry: the installed program runs.
+main_window() {
+  local id
+  id=$(wmctrl -l | awk '{ t = $0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == "Dwellmark") print $1 }' | head -n1)
+  [ -n "$id" ] && printf '%d\n' "$id"
+}
+has_main_window() { [ -n "$(main_window)" ]; }
+gio launch "$entry" >"$work/launch.log" 2>&1 || fail "gio launch failed: $(cat "$work/launch.log")"
+if ! wait_until 150 has_main_window; then
+  fail "the menu entry started no Dwellmark window"
+  exit 1
+fi
+win=$(main_window)
+pid=$(xprop -id "$win" _NET_WM_PID | awk '{print $3}')
+[ "$(readlink -f "/proc/$pid/exe")" = "$(readlink -f "$program")" ] ||
+  fail "the window belongs to $(readlink -f "/proc/$pid/exe"), not the installed program"
+
+# Closing the window saves; the files land in the installed program folder.
+sleep 4
+wmctrl -i -c "$win"
+stopped() { ! kill -0 "$pid" 2>/dev/null; }
+wait_until 150 stopped || fail "the program did not end when its window was closed"
+for file in windows.txt applications.txt dwellmark.ini; do
+  [ -f "$prefix/lib/dwellmark/$file" ] || fail "no $file beside the installed program"
+done
+stopped && pid=""
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "install: program folder, link, menu entry and icons under a prefix; started from the menu entry"
