@@ -6,8 +6,8 @@
 #include <QStringList>
 
 // The window's design font is Tahoma. Where it is not installed the closest sans face stands
-// in: a humanist face of about Tahoma's width first, so the captions still fit the sizes the
-// window was laid out for.
+// in: a humanist face of about Tahoma's width first, set 5 % tighter, so the captions still
+// fit the sizes the window was laid out for.
 QString chooseDesignFontFamily(const QStringList& installedFamilies);
 
 // The design font of the given character height in pixels (11 for the body text, the height

@@ -113,14 +113,13 @@ void TfrmMain::connectHandlers()
 {
     connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     connect(tmrStartup, &QTimer::timeout, this, &TfrmMain::tmrStartupTimer);
-    // The two messages the window handles itself: the global hotkey and the session's end.
-    // Features that need more on these paths install their own handlers after this.
-    desktop_.setHotkeyHandler([this](int id) { WMHotKey(id); });
-    desktop_.setSessionEndHandler([this](bool critical) { WMQueryEndSession(critical); });
     edtWindowPoint->installEventFilter(this);
     spineditWindowPoints->installEventFilter(this);
     lstbxWindowPoints->installEventFilter(this);
     edtFindActivateWindow->installEventFilter(this);
+    // The two messages the window handles itself arrive from the desktop: the session's end
+    // (WMQueryEndSession) is routed by the persistence handlers, the global hotkey (WMHotKey)
+    // by the shell's.
     connectReportHandlers();
     connectPointHandlers();
     connectPersistenceHandlers();
