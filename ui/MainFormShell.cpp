@@ -217,7 +217,15 @@ void TfrmMain::edtFindActivateWindowKeyDown(int key)
             setStatusText(0, titleText);
             const platform::WindowId found = desktop_.findWindowByTitle(std::u16string(*title));
             if (found == 0) continue;
-            showMinimized();
+            // Minimize the program; bound for the tray, it goes there at once. Asking the window
+            // manager to iconify a window that is withdrawn a moment later races with it (seen
+            // with openbox: the window was iconified again at the next restore).
+            if (cbxMinimizeToTray->isChecked() && systemTrayAvailable_()) {
+                TrayIcon1->show();
+                hide();
+            } else {
+                showMinimized();
+            }
             if (desktop_.isIconic(found)) {
                 desktop_.restoreWindow(found);
             } else {

@@ -95,6 +95,7 @@ private slots:
     void otherHotkeyIdChangesNothing();
     void findActivatesTheFirstLiveWindowInViewOrder_data();
     void findActivatesTheFirstLiveWindowInViewOrder();
+    void findSendsTheProgramToTheTray();
     void findReactsToEnterOnly();
     void productPageOpensFromButtonAndLink();
     void productPageFailureSaysWhichHost();
@@ -380,6 +381,25 @@ void ShellTest::findActivatesTheFirstLiveWindowInViewOrder()
     // A find minimizes the program and empties the box; a miss leaves both.
     QCOMPARE(form.isMinimized(), found);
     QCOMPARE(form.edtFindActivateWindow->text(), found ? QString() : needle);
+}
+
+void ShellTest::findSendsTheProgramToTheTray()
+{
+    MainFormFixture f;
+    f.desktop.windowsByTitle[u"Report.txt - Editor"] = 7;
+    TfrmMain& form = f.create();
+    ShellTestAccess::setTray(form, true);
+    record(form, kHistory);
+    form.show();
+    form.edtFindActivateWindow->setText(QStringLiteral("report"));
+    QTest::keyClick(form.edtFindActivateWindow, Qt::Key_Return);
+    QVERIFY(form.isHidden());
+    QVERIFY(form.TrayIcon1->isVisible());
+    QCOMPARE(f.desktop.activated, std::vector<WindowId>{7});
+    // The hotkey brings it back from there.
+    f.desktop.pressHotkey(TfrmMain::kHotkeyId);
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.isMinimized());
 }
 
 void ShellTest::findReactsToEnterOnly()
