@@ -108,12 +108,8 @@ void TfrmMain::connectShellHandlers()
     }
 
     // Product page.
+    // The layout draws the label as a link; its text and its click are the product page's.
     Label1->setText(productPageHost() + QStringLiteral("/dwellmark"));
-    QFont linkFont = Label1->font();
-    linkFont.setUnderline(true);
-    Label1->setFont(linkFont);
-    if (Label1->styleSheet().isEmpty()) Label1->setStyleSheet(QStringLiteral("color: blue;"));
-    Label1->setCursor(Qt::PointingHandCursor);
     Label1->adjustSize();
     Label1->installEventFilter(new ClickFilter(this, [this] { btnRegisterClick(); }));
     connect(btnCheckForUpdates, &QPushButton::clicked, this, &TfrmMain::btnRegisterClick);

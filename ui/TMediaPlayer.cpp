@@ -44,7 +44,11 @@ TMediaPlayer::~TMediaPlayer() = default;
 bool TMediaPlayer::open()
 {
     // A second open() from an event handled while this one waits would load over the first.
-    if (opening_) return false;
+    if (opening_) {
+        error_ = QStringLiteral("Cannot play \"%1\": the player is still opening \"%2\".")
+                     .arg(fileName_, openedFile_);
+        return false;
+    }
     closePlayer();
     openedFile_ = fileName_;
     error_.clear();
