@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QFile>
+#include <QSystemTrayIcon>
 #include <cstdio>
 #include <exception>
 
@@ -23,7 +24,13 @@ int main(int argc, char* argv[])
         auto desktop = dwellmark::platform::createDesktop();
         TfrmMain frmMain(*desktop, dialogs, programFile);
         dialogs.setParent(&frmMain);
-        if (!startHidden) frmMain.show();
+        if (!startHidden) {
+            frmMain.show();
+        } else if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            // Hidden with no tray to come back from would leave only the hotkey; start on the
+            // taskbar instead, and the icon docks when a tray appears.
+            frmMain.showMinimized();
+        }
         app.exec();
     } catch (const std::exception& error) {
         QtDialogs().showError(QString::fromUtf8(error.what()));

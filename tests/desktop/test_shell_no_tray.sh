@@ -69,6 +69,25 @@ managed || fail "with no tray the minimized window left the window list"
 xdotool windowactivate --sync "$win" 2>/dev/null
 wait_until 50 viewable "$win" || fail "the minimized window could not be brought back"
 
+# ---- Started hidden with no tray: on the taskbar, minimized, not lost ------------------------
+hidden="$work/hidden"
+mkdir -p "$hidden"
+cp "$program_dir/dwellmark" "$hidden/dwellmark"
+printf '[MainSettings]\r\nStartHiddenInTray=1\r\n' >"$hidden/dwellmark.ini"
+XDG_CONFIG_HOME="$work/config" "$hidden/dwellmark" >"$work/hidden.log" 2>&1 &
+hidden_pid=$!
+helpers+=("$hidden_pid")
+hidden_window() {
+  local w
+  for w in $(xdotool search --pid "$hidden_pid" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Dwellmark ] && iconic "$w" && return 0
+  done
+  return 1
+}
+wait_until 150 hidden_window || fail "started hidden with no tray, the window is not on the taskbar minimized"
+kill -TERM "$hidden_pid" 2>/dev/null
+wait "$hidden_pid" 2>/dev/null
+
 # ---- A tray appears: the icon docks and minimizing hides there -----------------------------
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
   >"$work/trayer.log" 2>&1 &
