@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "ReportView.h"
 #include "TMediaPlayer.h"
+#include "OsPath.h"
 #include "UnitMainForm.h"
 #include "core/history_file.h"
 #include "core/point_files.h"
@@ -35,10 +36,6 @@ const QString kWindowsFile = QStringLiteral("windows.txt");
 const QString kApplicationsFile = QStringLiteral("applications.txt");
 const QString kPointWindowsFile = QStringLiteral("temppointwindows.txt");
 
-std::string localPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 QString errorText(const std::exception& error)
 {
@@ -106,7 +103,7 @@ void TfrmMain::connectPersistenceHandlers()
 void TfrmMain::LoadSettings()
 {
     staticBit->setText(QStringLiteral("64bit"));
-    const core::Settings s = core::ReadSettings(core::IniFile(localPath(settingsFilePath())),
+    const core::Settings s = core::ReadSettings(core::IniFile(osPath(settingsFilePath())),
                                                 programFolder_.toStdU16String());
 
     assignChecked(cbxPauseLiveData, s.pauseLiveData, [this] { cbxPauseLiveDataClick(); });
@@ -178,7 +175,7 @@ void TfrmMain::openPlayerOnExistingFile(TMediaPlayer* player, const QString& pat
 
 void TfrmMain::SaveSettings()
 {
-    core::IniFile file(localPath(settingsFilePath()));
+    core::IniFile file(osPath(settingsFilePath()));
     core::WriteSettings(file, settingsFromControls(*this));
 }
 
@@ -191,7 +188,7 @@ void TfrmMain::loadDataFiles()
     // save of this run, so that the history it holds is not replaced by the little gathered
     // since start-up.
     auto load = [this](const QString& name, auto&& read) {
-        const std::string path = localPath(dataFilePath(name));
+        const std::string path = osPath(dataFilePath(name));
         if (!core::FileExists(path)) return;
         try {
             read(path);
@@ -227,7 +224,7 @@ void TfrmMain::saveAllFiles()
         btnPurgeClick(false);
     } else {
         auto save = [this](const QString& name, auto&& write) {
-            if (!unreadableDataFiles_.contains(name)) write(localPath(dataFilePath(name)));
+            if (!unreadableDataFiles_.contains(name)) write(osPath(dataFilePath(name)));
         };
         save(kWindowsFile, [this](const std::string& path) {
             core::SaveToFile(ledger.dictWindows, ledger.dictWindowsLastAccess, path);

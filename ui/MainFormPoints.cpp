@@ -14,6 +14,7 @@
 
 #include "Dialogs.h"
 #include "TMediaPlayer.h"
+#include "OsPath.h"
 #include "UnitMainForm.h"
 #include "core/point_files.h"
 #include "core/point_rule.h"
@@ -25,10 +26,6 @@ namespace {
 
 const QString kRuleFileName = QStringLiteral("windowpoints.txt");
 
-std::string osPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 QString qtext(const std::u16string& text)
 {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "Dialogs.h"
+#include "OsPath.h"
 #include "core/settings.h"
 
 bool readStartHiddenInTray(const QString& programFile)
@@ -17,7 +18,7 @@ bool readStartHiddenInTray(const QString& programFile)
         program.completeSuffix().isEmpty() ? program.fileName() : program.completeBaseName();
     const QString settingsFile =
         program.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".ini");
-    const dwellmark::core::IniFile file(QFile::encodeName(settingsFile).toStdString());
+    const dwellmark::core::IniFile file(osPath(settingsFile));
     return dwellmark::core::ReadStartHiddenInTray(file);
 }
 
