@@ -38,7 +38,8 @@ void BM_CoreTick(benchmark::State& state)
     for (auto _ : state) {
         // Alternate between two windows so every tick is a switch with its notice.
         const TickBegin begun = BeginTick(ledger, tick, titles[i & 1], path);
-        const std::u16string lastAccess = FinishTick(ledger, begun, begun.pointSeconds, path, 12, 35);
+        const std::u16string lastAccess =
+            FinishTick(ledger, begun, begun.pointSeconds, path, 12, 35);
         const ChimeDecision chime = DecideMinuteChime(tick, 12, 35, 15, u"12:35:00", true);
         benchmark::DoNotOptimize(lastAccess);
         benchmark::DoNotOptimize(chime);

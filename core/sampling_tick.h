@@ -11,10 +11,10 @@ namespace dwellmark::core {
 
 // Run-time fields of the tick that outlive one run.
 struct TickState {
-    std::u16string currentWindow;             // window key of the previous tick
-    std::int32_t currentWindowSeconds = 0;    // seconds the current window has stayed in front
-    bool chimePlayed = false;                 // the chime sounded in the current matching minute
-    int chimeMinuteOfDay = -1;                // hour * 60 + minute of the last chime, -1 before
+    std::u16string currentWindow;           // window key of the previous tick
+    std::int32_t currentWindowSeconds = 0;  // seconds the current window has stayed in front
+    bool chimePlayed = false;               // the chime sounded in the current matching minute
+    int chimeMinuteOfDay = -1;              // hour * 60 + minute of the last chime, -1 before
 };
 
 // What the first half of a tick (sample -> ledger) decided.

@@ -7,12 +7,14 @@
 
 void QtDialogs::showMessage(const QString& text)
 {
-    QMessageBox::information(parent_, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    QMessageBox::information(parent_, QApplication::applicationDisplayName(), text,
+                             QMessageBox::Ok);
 }
 
 bool QtDialogs::askYesNo(const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent_);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    parent_);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

@@ -18,9 +18,9 @@
 #include <exception>
 
 #include "Dialogs.h"
+#include "OsPath.h"
 #include "ReportView.h"
 #include "TMediaPlayer.h"
-#include "OsPath.h"
 #include "UnitMainForm.h"
 #include "core/history_file.h"
 #include "core/point_files.h"
@@ -35,7 +35,6 @@ namespace {
 const QString kWindowsFile = QStringLiteral("windows.txt");
 const QString kApplicationsFile = QStringLiteral("applications.txt");
 const QString kPointWindowsFile = QStringLiteral("temppointwindows.txt");
-
 
 QString errorText(const std::exception& error)
 {

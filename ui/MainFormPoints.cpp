@@ -13,8 +13,8 @@
 #include <QSpinBox>
 
 #include "Dialogs.h"
-#include "TMediaPlayer.h"
 #include "OsPath.h"
+#include "TMediaPlayer.h"
 #include "UnitMainForm.h"
 #include "core/point_files.h"
 #include "core/point_rule.h"
@@ -25,7 +25,6 @@ using namespace dwellmark;
 namespace {
 
 const QString kRuleFileName = QStringLiteral("windowpoints.txt");
-
 
 QString qtext(const std::u16string& text)
 {

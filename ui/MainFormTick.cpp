@@ -14,7 +14,8 @@ using namespace dwellmark;
 void TfrmMain::eventSwitchWindow(const std::u16string& previousKey, std::int32_t previousSeconds,
                                  const std::u16string& newKey)
 {
-    setStatusText(0, QString::fromStdU16String(core::SwitchNotice(previousKey, previousSeconds, newKey)));
+    setStatusText(
+        0, QString::fromStdU16String(core::SwitchNotice(previousKey, previousSeconds, newKey)));
 }
 
 void TfrmMain::Timer1Timer()
@@ -39,9 +40,9 @@ void TfrmMain::Timer1Timer()
         const QString chimeFile = edtSoundMinuteToPlay->text();
         // The file check runs only in a chime minute, so a normal tick touches no disk.
         const bool due = core::IsChimeMinute(now.minute, edtMinuteToPlay->value());
-        const core::ChimeDecision chime = core::DecideMinuteChime(
-            tick, now.hour, now.minute, edtMinuteToPlay->value(), now.longTimeText,
-            due && QFileInfo(chimeFile).isFile());
+        const core::ChimeDecision chime =
+            core::DecideMinuteChime(tick, now.hour, now.minute, edtMinuteToPlay->value(),
+                                    now.longTimeText, due && QFileInfo(chimeFile).isFile());
         if (chime.play) {
             setStatusText(0, QString::fromStdU16String(chime.notice));
             mediaMinuteToPlay->setFileName(chimeFile);

@@ -26,7 +26,8 @@ void applyGlossyStyle(QApplication& app, Dialogs& dialogs)
 {
     QFile sheet(QStringLiteral(":/style/glossy.qss"));
     if (!sheet.open(QIODevice::ReadOnly)) {
-        dialogs.showError(QStringLiteral("Unable to apply the Glossy style: ") + sheet.errorString());
+        dialogs.showError(QStringLiteral("Unable to apply the Glossy style: ") +
+                          sheet.errorString());
         return;
     }
     app.setStyleSheet(QString::fromUtf8(sheet.readAll()));

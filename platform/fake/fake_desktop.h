@@ -18,16 +18,16 @@ public:
     FakeDesktop() : locale_("en_US") {}
 
     // --- What the test scripts ---
-    bool sampling = true;                    // canSampleForeground()
-    ForegroundSample foreground;             // returned when `queuedSamples` is empty
+    bool sampling = true;                        // canSampleForeground()
+    ForegroundSample foreground;                 // returned when `queuedSamples` is empty
     std::deque<ForegroundSample> queuedSamples;  // consumed one per sampleForeground()
     LocalTime time{9, 5, 0, u"9:05:00 AM"};
     bool hotkeyAvailable = true;
     bool urlOpens = true;
     std::map<std::u16string, WindowId> windowsByTitle;  // findWindowByTitle answers
     std::map<WindowId, bool> iconic;
-    std::u16string autostartEntry;           // program path of the entry, empty = none
-    std::u16string autostartWriteError;      // non-empty: setAutostartProgram fails with it
+    std::u16string autostartEntry;       // program path of the entry, empty = none
+    std::u16string autostartWriteError;  // non-empty: setAutostartProgram fails with it
 
     // --- What the program did ---
     int sampleCount = 0;
@@ -57,10 +57,19 @@ public:
     void activateWindow(WindowId window) override { activated.push_back(window); }
     bool registerHotkey(WindowId owner, int id) override;
     void unregisterHotkey(WindowId owner, int id) override;
-    void setHotkeyHandler(std::function<void(int)> handler) override { hotkeyHandler_ = std::move(handler); }
+    void setHotkeyHandler(std::function<void(int)> handler) override
+    {
+        hotkeyHandler_ = std::move(handler);
+    }
     bool openUrl(const std::u16string& url) override;
-    void setSessionEndHandler(std::function<void(bool)> handler) override { sessionHandler_ = std::move(handler); }
-    void beginShutdownBlock(const std::u16string& reason) override { shutdownBlocks.push_back(reason); }
+    void setSessionEndHandler(std::function<void(bool)> handler) override
+    {
+        sessionHandler_ = std::move(handler);
+    }
+    void beginShutdownBlock(const std::u16string& reason) override
+    {
+        shutdownBlocks.push_back(reason);
+    }
     void endShutdownBlock() override { ++shutdownUnblocks; }
     std::u16string autostartProgram() override { return autostartEntry; }
     std::u16string setAutostartProgram(const std::u16string& programPath) override;

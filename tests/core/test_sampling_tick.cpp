@@ -119,7 +119,8 @@ TEST(MinuteChime, EveryMinuteMatchesStillSoundsEveryMinute)
     TickState state;
     int sounds = 0;
     for (int minute = 0; minute < 5; ++minute)
-        for (int t = 0; t < 20; ++t) sounds += DecideMinuteChime(state, 14, minute, 1, u"x", true).play;
+        for (int t = 0; t < 20; ++t)
+            sounds += DecideMinuteChime(state, 14, minute, 1, u"x", true).play;
     EXPECT_EQ(sounds, 5);
 }
 

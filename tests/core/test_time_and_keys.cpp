@@ -13,9 +13,15 @@ TEST(TotalSecToHMS, FormatsSignedDurations)
         std::int32_t seconds;
         const char* text;
     } cases[] = {
-        {0, "00:00:00"},        {3, "00:00:03"},          {3599, "00:59:59"},
-        {3600, "01:00:00"},     {360000, "100:00:00"},    {-5, "00:00:-05"},
-        {-3700, "-01:-01:-40"}, {2147483647, "596523:14:07"}, {-2147483647 - 1, "-596523:-14:-08"},
+        {0, "00:00:00"},
+        {3, "00:00:03"},
+        {3599, "00:59:59"},
+        {3600, "01:00:00"},
+        {360000, "100:00:00"},
+        {-5, "00:00:-05"},
+        {-3700, "-01:-01:-40"},
+        {2147483647, "596523:14:07"},
+        {-2147483647 - 1, "-596523:-14:-08"},
     };
     for (const auto& c : cases) EXPECT_EQ(toUtf8(TotalSecToHMS(c.seconds)), c.text) << c.seconds;
 }
@@ -65,9 +71,9 @@ TEST(Utf8, DecodesEachBadSequenceAsOneReplacement)
     EXPECT_EQ(fromUtf8("a\xC3\xA9z"), u"a\u00E9z");
     EXPECT_EQ(fromUtf8("\xF0\x9F\x98\x80"), u"\U0001F600");
     EXPECT_EQ(fromUtf8("a\xFFz"), u"a\uFFFDz");
-    EXPECT_EQ(fromUtf8("\xE2\x82"), u"\uFFFD");           // truncated sequence: one mark
+    EXPECT_EQ(fromUtf8("\xE2\x82"), u"\uFFFD");  // truncated sequence: one mark
     EXPECT_EQ(fromUtf8("\xE2\x82z"), u"\uFFFDz");
     EXPECT_EQ(fromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
-    EXPECT_EQ(toUtf8(u"a\xD800z"), "a\xEF\xBF\xBDz");     // lone surrogate
+    EXPECT_EQ(toUtf8(u"a\xD800z"), "a\xEF\xBF\xBDz");            // lone surrogate
     EXPECT_EQ(toUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
 }

@@ -27,12 +27,14 @@ void TickTest::switchNoticeAndLastAccessReachTheWindow()
     f.desktop.setTime(17, 42);
     TfrmMain& form = f.create();
     form.Timer1Timer();
-    QCOMPARE(form.statusText(0), QStringLiteral("Switching Window:  00:00:00 => Report.txt - Editor | editor"));
+    QCOMPARE(form.statusText(0),
+             QStringLiteral("Switching Window:  00:00:00 => Report.txt - Editor | editor"));
     QCOMPARE(form.lblEndTime->text(), QStringLiteral("17:42"));
     form.Timer1Timer();
     form.Timer1Timer();
     QCOMPARE(form.statusText(0),
-             QStringLiteral("Switching Window: Report.txt - Editor | editor 00:00:03 => News | browser"));
+             QStringLiteral(
+                 "Switching Window: Report.txt - Editor | editor 00:00:03 => News | browser"));
     QCOMPARE(form.ledger.dictWindows.valueOr(u"Report.txt - Editor | editor", 0), 2);
     QCOMPARE(form.ledger.dictApplications.valueOr(u"browser /usr/bin/browser", 0), 1);
 }

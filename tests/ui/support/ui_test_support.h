@@ -13,13 +13,13 @@
 // Dialogs answered ahead of time; every message shown is recorded.
 class ScriptedDialogs final : public Dialogs {
 public:
-    QStringList messages;            // showMessage texts
-    QStringList errors;              // showError texts
-    QStringList questions;           // askYesNo texts
-    QStringList questionCaptions;    // askYesNo captions
-    std::deque<bool> yesNoAnswers;   // next answers; No when empty
+    QStringList messages;                 // showMessage texts
+    QStringList errors;                   // showError texts
+    QStringList questions;                // askYesNo texts
+    QStringList questionCaptions;         // askYesNo captions
+    std::deque<bool> yesNoAnswers;        // next answers; No when empty
     std::deque<QString> openFileAnswers;  // next chosen files; cancel when empty
-    QStringList openFileFolders;     // initial folders the dialog was shown with
+    QStringList openFileFolders;          // initial folders the dialog was shown with
 
     void showMessage(const QString& text) override { messages << text; }
     bool askYesNo(const QString& caption, const QString& text) override;
@@ -34,8 +34,8 @@ public:
     MainFormFixture();
     ~MainFormFixture();
 
-    QString programFolder() const;   // with trailing '/'
-    QString programFile() const;     // programFolder() + "dwellmark"
+    QString programFolder() const;  // with trailing '/'
+    QString programFile() const;    // programFolder() + "dwellmark"
     QString path(const QString& fileName) const { return programFolder() + fileName; }
     void writeFile(const QString& fileName, const QByteArray& bytes) const;
     QByteArray readFile(const QString& fileName) const;
