@@ -5,35 +5,9 @@
 # every page is written to $DWELLMARK_TEST_OUTPUT/screenshots/. Runs inside
 # with-desktop-session.
 set -u
-program_dir="${DWELLMARK_PROGRAM_DIR:?}"
+. "$(dirname "$0")/desktop_test_lib.sh"
+desktop_test_begin main-window
 shots="${DWELLMARK_TEST_OUTPUT:?}/screenshots"
-work=$(mktemp -d /tmp/dwellmark-main-window.XXXXXX)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_until() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
 
 # ---- The default sounds: short, audible, well-formed PCM ----
 for sound in defaultchime.wav poswindowsound.wav negwindowsound.wav; do
@@ -52,20 +26,10 @@ done
 
 # ---- The program, copied to a fresh folder so its data files land there ----
 folder="$work/program"
-mkdir -p "$folder"
-cp "$program_dir/dwellmark" "$folder/dwellmark"
+copy_program "$folder"
 cp -r "$program_dir/Sounds" "$folder/Sounds"
-"$folder/dwellmark" >"$work/dwellmark.log" 2>&1 &
-pid=$!
+launch_program "$folder" "$work/dwellmark.log"
 
-# The main window is the managed top-level window titled exactly "Dwellmark" (the tray icon's
-# window carries the same name but is no client of the window manager).
-main_window() {
-  local id
-  id=$(wmctrl -l | awk '{ t = $0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == "Dwellmark") print $1 }' | head -n1)
-  [ -n "$id" ] && printf '%d\n' "$id"
-}
-has_main_window() { [ -n "$(main_window)" ]; }
 if ! wait_until 150 has_main_window; then
   fail "no window titled Dwellmark appeared: $(cat "$work/dwellmark.log")"
   exit 1
@@ -77,24 +41,9 @@ win=$(main_window)
 
 # ---- The tray icon docks: one of the program's windows is embedded in trayer's window ----
 trayer_windows=$(xdotool search --class trayer 2>/dev/null)
-parent_of() { xwininfo -children -id "$1" 2>/dev/null | awk '/Parent window id:/ { print $4 }'; }
-docked_in_trayer() {
-  local w ancestor
-  for w in $(xdotool search --pid "$pid" 2>/dev/null); do
-    [ "$w" = "$win" ] && continue
-    xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' || continue
-    ancestor=$(parent_of "$w")
-    for _ in 1 2 3 4 5 6 7 8; do
-      [ -n "$ancestor" ] && [ "$((ancestor))" != 0 ] || break
-      for t in $trayer_windows; do [ "$((ancestor))" = "$t" ] && return 0; done
-      ancestor=$(parent_of "$ancestor")
-    done
-  done
-  return 1
-}
 if [ -z "$trayer_windows" ]; then
   fail "no tray host runs"
-elif ! wait_until 100 docked_in_trayer; then
+elif ! wait_until 100 tray_icon_docked "$pid" "$win"; then
   fail "the tray icon did not dock in the tray"
 fi
 
@@ -136,8 +85,4 @@ for page in windows applications points settings about; do
 done
 kill -0 "$pid" 2>/dev/null || fail "the program ended: $(cat "$work/dwellmark.log")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "main window: title, tray icon, five pages with screenshots in $shots"
+desktop_test_finish "main window: title, tray icon, five pages with screenshots in $shots"

@@ -4,33 +4,9 @@
 # entry, started the way a desktop menu starts it (GLib's "gio launch"), runs the installed
 # program, which keeps its data files beside itself. Runs inside with-desktop-session.
 set -u
-program_dir="${DWELLMARK_PROGRAM_DIR:?}"
+. "$(dirname "$0")/desktop_test_lib.sh"
+desktop_test_begin install
 build_dir=$(dirname "$program_dir")
-work=$(mktemp -d /tmp/dwellmark-install.XXXXXX)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-wait_until() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
 
 prefix="$work/my apps \$HOME"
 if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
@@ -58,12 +34,6 @@ icon_path=$(sed -n 's/^Icon=//p' "$entry")
 [ -f "$icon_path" ] || fail "the menu entry's icon '$icon_path' does not exist"
 
 # Started from the menu entry: the installed program runs.
-main_window() {
-  local id
-  id=$(wmctrl -l | awk '{ t = $0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", t); if (t == "Dwellmark") print $1 }' | head -n1)
-  [ -n "$id" ] && printf '%d\n' "$id"
-}
-has_main_window() { [ -n "$(main_window)" ]; }
 gio launch "$entry" >"$work/launch.log" 2>&1 || fail "gio launch failed: $(cat "$work/launch.log")"
 if ! wait_until 150 has_main_window; then
   fail "the menu entry started no Dwellmark window"
@@ -71,21 +41,18 @@ if ! wait_until 150 has_main_window; then
 fi
 win=$(main_window)
 pid=$(xprop -id "$win" _NET_WM_PID | awk '{print $3}')
+helpers+=("$pid")
 [ "$(readlink -f "/proc/$pid/exe")" = "$(readlink -f "$program")" ] ||
   fail "the window belongs to $(readlink -f "/proc/$pid/exe"), not the installed program"
 
 # Closing the window saves; the files land in the installed program folder.
 sleep 4
 wmctrl -i -c "$win"
-stopped() { ! kill -0 "$pid" 2>/dev/null; }
-wait_until 150 stopped || fail "the program did not end when its window was closed"
+wait_until 150 not_running "$pid" || fail "the program did not end when its window was closed"
 for file in windows.txt applications.txt dwellmark.ini; do
   [ -f "$prefix/lib/dwellmark/$file" ] || fail "no $file beside the installed program"
 done
-stopped && pid=""
+# An ended program's pid may be another process's by the time the script exits.
+not_running "$pid" && helpers=()
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "install: program folder, link, menu entry and icons under a prefix; started from the menu entry"
+desktop_test_finish "install: program folder, link, menu entry and icons under a prefix; started from the menu entry"

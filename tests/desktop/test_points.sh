@@ -5,57 +5,25 @@
 # which saves the total, the window's progress and the rule list. Runs inside
 # with-desktop-session.
 set -u
-program="${DWELLMARK_PROGRAM_DIR:?}/dwellmark"
-work=$(mktemp -d /tmp/dwellmark-points.XXXXXX)
-helpers=()
-cleanup() {
-  for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${helpers[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_until() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
+. "$(dirname "$0")/desktop_test_lib.sh"
+desktop_test_begin points
 
 title="PointsProbe-$$"
-window_named() { xdotool search --all --name "^$1\$" 2>/dev/null | head -n1; }
-has_window() { [ -n "$(window_named "$1")" ]; }
-running() { kill -0 "$1" 2>/dev/null; }
-not_running() { ! running "$1"; }
-active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 folder="$work/program"
-mkdir -p "$folder"
-cp "$program" "$folder/dwellmark"
+copy_program "$folder"
 # Unsorted on purpose: the list sorts it, and the save writes it back sorted.
 printf '%s\r\n' "7pts 0min rgx: ^PointsProbe-\\d+ \\| xterm\$" "-3pts 0min pos: NoSuchWindowTitle" \
   "5pts 0min pos: $title" >"$folder/windowpoints.txt"
 
 # The window to score; its title stays as given.
-xterm -T "$title" -xrm 'XTerm*allowTitleOps: false' -e sleep 600 &
-helpers+=($!)
-wait_until 100 has_window "$title" || fail "the probe window did not appear"
+open_xterm "$title" -xrm 'XTerm*allowTitleOps: false'
+wait_until 100 has_window_titled "$title" || fail "the probe window did not appear"
 
-"$folder/dwellmark" >"$work/dwellmark.log" 2>&1 &
-pid=$!
-wait_until 200 has_window Dwellmark || fail "no Dwellmark window appeared: $(cat "$work/dwellmark.log")"
+launch_program "$folder" "$work/dwellmark.log"
+wait_until 200 has_window_titled Dwellmark || fail "no Dwellmark window appeared: $(cat "$work/dwellmark.log")"
 
-probe=$(window_named "$title")
+probe=$(window_titled "$title")
 xdotool windowactivate --sync "$probe" 2>/dev/null
 wait_until 50 active_is "$probe" || fail "the probe window could not be brought to the front"
 # At least three ticks with the probe in front.
@@ -85,9 +53,5 @@ expected_rules=$(printf '%s\r\n' "-3pts 0min pos: NoSuchWindowTitle" "5pts 0min 
 [ "$(cat "$folder/windowpoints.txt")" = "$expected_rules" ] ||
   fail "the rule list was not written back sorted: $(cat -A "$folder/windowpoints.txt")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)" >&2
-  cat "$work/dwellmark.log" >&2
-  exit 1
-fi
-echo "the plain and the regular-expression rule scored the probe window (TotalPoints=$total)"
+[ "$failures" -eq 0 ] || cat "$work/dwellmark.log" >&2
+desktop_test_finish "the plain and the regular-expression rule scored the probe window (TotalPoints=$total)"

@@ -5,47 +5,16 @@
 # with-desktop-session; each case uses its own copy of the program in a fresh folder, so the
 # data files land there.
 set -u
-program="${DWELLMARK_PROGRAM_DIR:?}/dwellmark"
-work=$(mktemp -d /tmp/dwellmark-session-end.XXXXXX)
-helpers=()
-cleanup() {
-  for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${helpers[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/desktop_test_lib.sh"
+desktop_test_begin session-end
 
 data_files=(windows.txt applications.txt temppointwindows.txt windowpoints.txt dwellmark.ini)
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_until() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
-
-window_of() { xdotool search --all --pid "$1" --name '^Dwellmark$' 2>/dev/null | head -n1; }
-has_window() { [ -n "$(window_of "$1")" ]; }
-running() { kill -0 "$1" 2>/dev/null; }
-not_running() { ! running "$1"; }
-
 # Starts a copy of the program in folder $1; sets $pid.
 start_program() {
-  mkdir -p "$1"
-  cp "$program" "$1/dwellmark"
-  "$1/dwellmark" >"$1.log" 2>&1 &
-  pid=$!
-  if ! wait_until 200 has_window "$pid"; then
+  copy_program "$1"
+  launch_program "$1" "$1.log"
+  if ! wait_until 200 has_program_window "$pid"; then
     fail "$1: no window appeared"
     cat "$1.log" >&2
     return 1
@@ -87,7 +56,7 @@ done
 # The window manager's close button.
 folder="$work/wmclose"
 if start_program "$folder"; then
-  wmctrl -i -c "$(window_of "$pid")"
+  wmctrl -i -c "$(program_window_of "$pid")"
   expect_ended "$pid" "window close"
   expect_saved "$folder" "window close"
 fi
@@ -136,8 +105,4 @@ if start_program "$folder"; then
   not_held || fail "logind: the inhibitor outlived the program"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "all session-end cases passed"
+desktop_test_finish "all session-end cases passed"

@@ -6,33 +6,9 @@
 # a device the media backend plays into a fake sink and reports progress all the same.
 # Runs inside with-desktop-session.
 set -u
-program="${DWELLMARK_PROGRAM_DIR:?}/dwellmark"
-work=$(mktemp -d /tmp/dwellmark-sound.XXXXXX)
+. "$(dirname "$0")/desktop_test_lib.sh"
+desktop_test_begin sound
 chmod 755 "$work"
-helpers=()
-cleanup() {
-  for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${helpers[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_until() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
 
 # ---- A private PulseAudio server with one null sink ----------------------------------------
 # PulseAudio refuses to run as root outside its system mode, so as root it runs as its own
@@ -100,20 +76,14 @@ EOF
 
 loud() { [ "$(peak_of "$1")" -gt 4000 ]; }
 
-window_of() { xdotool search --all --pid "$1" --name '^Dwellmark$' 2>/dev/null | head -n1; }
-has_window() { [ -n "$(window_of "$1")" ]; }
-
 # Starts a copy of the program in folder $1 whose chime setting is $2; sets $pid.
 start_program() {
   local folder=$1 chime=$2
-  mkdir -p "$folder"
-  cp "$program" "$folder/dwellmark"
+  copy_program "$folder"
   printf '[MainSettings]\r\nPlaySoundMinuteToPlay=%s\r\nMinuteToPlay=1\r\nSoundFileMinuteToPlay=%s\r\n' \
     "$chime" "$work/chime.wav" >"$folder/dwellmark.ini"
-  XDG_CONFIG_HOME="$folder/config" "$folder/dwellmark" >"$folder.log" 2>&1 &
-  pid=$!
-  helpers+=("$pid")
-  if ! wait_until 200 has_window "$pid"; then
+  launch_program "$folder" "$folder.log" XDG_CONFIG_HOME="$folder/config"
+  if ! wait_until 200 has_program_window "$pid"; then
     fail "$folder: no window appeared"
     cat "$folder.log" >&2
     return 1
@@ -166,5 +136,4 @@ peak=$(peak_of "$work/quiet.raw")
 echo "quiet: loudest recorded sample $peak"
 [ "$peak" -lt 100 ] || fail "the sink's monitor recorded sound with the chime off (peak $peak)"
 
-[ "$failures" -eq 0 ] && echo "test_sound: all passed"
-[ "$failures" -eq 0 ]
+desktop_test_finish "test_sound: all passed"
