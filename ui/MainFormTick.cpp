@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 
 #include "TMediaPlayer.h"
@@ -20,6 +21,8 @@ void TfrmMain::eventSwitchWindow(const std::u16string& previousKey, std::int32_t
 
 void TfrmMain::Timer1Timer()
 {
+    if (tickRunning_) return;
+    const QScopedValueRollback<bool> running(tickRunning_, true);
     if (!desktop_.canSampleForeground()) {
         setStatusText(0, QStringLiteral("Tracking is unavailable on this desktop."));
         return;

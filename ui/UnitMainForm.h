@@ -232,6 +232,10 @@ private:
     // (after LoadSettings).
     void loadDataFiles();
     void loadRuleList();
+    // ---- tick ----
+    // A sound being opened inside the tick spins a local event loop; a tick that fired there
+    // must not run inside the one still in progress.
+    bool tickRunning_ = false;
 
     dwellmark::platform::Desktop& desktop_;
     Dialogs& dialogs_;

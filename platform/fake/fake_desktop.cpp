@@ -26,6 +26,7 @@ void FakeDesktop::setTime(int hour, int minute, int second)
 ForegroundSample FakeDesktop::sampleForeground()
 {
     ++sampleCount;
+    if (duringSample) duringSample();
     if (!queuedSamples.empty()) {
         ForegroundSample next = queuedSamples.front();
         queuedSamples.pop_front();

@@ -28,6 +28,7 @@ public:
     std::map<WindowId, bool> iconic;
     std::u16string autostartEntry;       // program path of the entry, empty = none
     std::u16string autostartWriteError;  // non-empty: setAutostartProgram fails with it
+    std::function<void()> duringSample;  // runs inside sampleForeground(), e.g. to re-enter
 
     // --- What the program did ---
     int sampleCount = 0;

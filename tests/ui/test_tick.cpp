@@ -16,6 +16,7 @@ private slots:
     void switchNoticeAndLastAccessReachTheWindow();
     void unavailableTrackingIsSaidAndRecordsNothing();
     void chimePlaysOnceInItsMinute();
+    void tickFiredInsideATickIsSkipped();
 };
 
 void TickTest::switchNoticeAndLastAccessReachTheWindow()
@@ -73,6 +74,21 @@ void TickTest::chimePlaysOnceInItsMinute()
     form.Timer1Timer();
     QCOMPARE(form.mediaMinuteToPlay->playCount(), before + 1);
     QCOMPARE(form.mediaMinuteToPlay->fileName(), f.path(QStringLiteral("chime.wav")));
+}
+
+void TickTest::tickFiredInsideATickIsSkipped()
+{
+    MainFormFixture f;
+    f.desktop.foreground = {u"T", u"/usr/bin/t"};
+    TfrmMain& form = f.create();
+    int nested = 0;
+    f.desktop.duringSample = [&] {
+        if (nested++ == 0) form.Timer1Timer();
+    };
+    form.Timer1Timer();
+    QCOMPARE(nested, 1);
+    QCOMPARE(form.ledger.dictWindows.valueOr(u"T | t", 0), 1);
+    QCOMPARE(form.ledger.dictApplications.valueOr(u"t /usr/bin/t", 0), 1);
 }
 
 QTEST_MAIN(TickTest)
