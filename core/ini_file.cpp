@@ -106,13 +106,7 @@ void IniFile::parse(std::string_view bytes)
                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
     };
     auto decode = [&](std::string_view raw) {
-        if (!utf16_) return fromUtf8(raw);
-        std::u16string text;
-        for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
-                                                 (static_cast<unsigned char>(raw[i + 1]) << 8)));
-        }
-        return text;
+        return utf16_ ? DecodeUtf16Units(raw, false) : fromUtf8(raw);
     };
 
     std::size_t start = 0;
@@ -164,14 +158,7 @@ IniFile::Line IniFile::makeLine(std::u16string_view text) const
 
 std::string IniFile::encode(std::u16string_view text) const
 {
-    if (!utf16_) return toUtf8(text);
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (const char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
+    return utf16_ ? EncodeUtf16Units(text, false) : toUtf8(text);
 }
 
 std::string IniFile::lineBreak() const

@@ -33,21 +33,6 @@ bool startsWith(std::string_view bytes, std::string_view mark)
     return bytes.substr(0, mark.size()) == mark;
 }
 
-std::u16string decodeUtf16(std::string_view bytes, bool bigEndian)
-{
-    std::u16string out;
-    out.reserve(bytes.size() / 2 + 1);
-    const std::size_t pairs = bytes.size() / 2;
-    for (std::size_t i = 0; i < pairs; ++i) {
-        const auto a = static_cast<unsigned char>(bytes[2 * i]);
-        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
-        out.push_back(static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a));
-    }
-    // An odd byte at the end is half a code unit: an ill-formed sequence of its own.
-    if (bytes.size() % 2 != 0) out.push_back(kReplacement);
-    return out;
-}
-
 std::u16string decodeUtf8(std::string_view bytes)
 {
     // History files are mostly ASCII: copy runs of it straight through.
@@ -55,20 +40,6 @@ std::u16string decodeUtf8(std::string_view bytes)
     while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
     if (ascii == bytes.size()) return std::u16string(bytes.begin(), bytes.end());
     return fromUtf8(bytes);
-}
-
-std::string encodeUtf16(std::u16string_view text, bool bigEndian)
-{
-    std::string out;
-    out.reserve(2 + text.size() * 2);
-    out += bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : text) {
-        const char hi = static_cast<char>(unit >> 8);
-        const char lo = static_cast<char>(unit & 0xFF);
-        out.push_back(bigEndian ? hi : lo);
-        out.push_back(bigEndian ? lo : hi);
-    }
-    return out;
 }
 
 // The folder part of `path`, for the temporary file and the folder sync.
@@ -146,10 +117,10 @@ DecodedText DecodeText(std::string_view bytes)
         return {decodeUtf8(bytes.substr(3)), TextEncoding::Utf8Bom};
     }
     if (startsWith(bytes, "\xFF\xFE")) {
-        return {decodeUtf16(bytes.substr(2), false), TextEncoding::Utf16LeBom};
+        return {DecodeUtf16Units(bytes.substr(2), false), TextEncoding::Utf16LeBom};
     }
     if (startsWith(bytes, "\xFE\xFF")) {
-        return {decodeUtf16(bytes.substr(2), true), TextEncoding::Utf16BeBom};
+        return {DecodeUtf16Units(bytes.substr(2), true), TextEncoding::Utf16BeBom};
     }
     return {decodeUtf8(bytes), TextEncoding::Ansi};
 }
@@ -184,15 +155,43 @@ std::vector<std::u16string> ReadTextLines(const std::string& path, TextEncoding*
     return SplitLines(decoded.text);
 }
 
+std::u16string DecodeUtf16Units(std::string_view bytes, bool bigEndian)
+{
+    std::u16string out;
+    out.reserve(bytes.size() / 2 + 1);
+    const std::size_t pairs = bytes.size() / 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        out.push_back(static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a));
+    }
+    // An odd byte at the end is half a code unit: an ill-formed sequence of its own.
+    if (bytes.size() % 2 != 0) out.push_back(kReplacement);
+    return out;
+}
+
+std::string EncodeUtf16Units(std::u16string_view text, bool bigEndian)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char16_t unit : text) {
+        const char hi = static_cast<char>(unit >> 8);
+        const char lo = static_cast<char>(unit & 0xFF);
+        out.push_back(bigEndian ? hi : lo);
+        out.push_back(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
 std::string EncodeText(std::u16string_view text, TextEncoding encoding)
 {
     switch (encoding) {
         case TextEncoding::Utf8Bom:
             return "\xEF\xBB\xBF" + toUtf8(text);
         case TextEncoding::Utf16LeBom:
-            return encodeUtf16(text, false);
+            return "\xFF\xFE" + EncodeUtf16Units(text, false);
         case TextEncoding::Utf16BeBom:
-            return encodeUtf16(text, true);
+            return "\xFE\xFF" + EncodeUtf16Units(text, true);
         case TextEncoding::Ansi:
             break;
     }

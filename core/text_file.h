@@ -44,6 +44,10 @@ std::vector<std::u16string> ReadTextLines(const std::string& path,
 // `text` in `encoding`, with the byte-order mark for the marked encodings. A lone surrogate
 // becomes U+FFFD in the UTF-8 forms.
 std::string EncodeText(std::u16string_view text, TextEncoding encoding);
+// Bare UTF-16 code units, without a byte-order mark, for files that keep their own mark. An odd
+// byte at the end decodes as U+FFFD.
+std::u16string DecodeUtf16Units(std::string_view bytes, bool bigEndian);
+std::string EncodeUtf16Units(std::u16string_view text, bool bigEndian);
 // Every line followed by CR LF, in `encoding` (one mark at the start for marked encodings).
 // No lines give zero bytes (not even a mark).
 std::string EncodeLines(const std::vector<std::u16string>& lines, TextEncoding encoding);
