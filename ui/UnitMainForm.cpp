@@ -91,12 +91,15 @@ QString TfrmMain::statusText(int panel) const
 void TfrmMain::setTrayIconIndex(int index)
 {
     if (index < 0 || index >= static_cast<int>(imglstIcons.size())) return;
+    // Most ticks leave the icon as it was; resetting it would repaint the tray every 3 s.
+    if (index == trayIconIndex_ && !TrayIcon1->icon().isNull()) return;
     trayIconIndex_ = index;
     TrayIcon1->setIcon(imglstIcons[static_cast<std::size_t>(index)]);
 }
 
 void TfrmMain::setTrayHint(const QString& hint)
 {
+    if (hint == trayHint_) return;
     trayHint_ = hint;
     TrayIcon1->setToolTip(hint);
 }
