@@ -105,23 +105,30 @@ stop_recording() {
 }
 
 # ---- The chime plays into the sink ----------------------------------------------------------
-record "$work/chime.raw"
-if start_program "$work/chime" 1; then
-  # The first tick (after 3 s) finds the chime minute: every minute is one with MinuteToPlay 1.
-  if wait_until 150 playing_stream_of "$pid"; then
-    # The null sink can hold a stream that waited corked for a few seconds before it takes
-    # its data (measured: about 3 s), so wait for the tone rather than for a fixed time.
-    wait_until 100 loud "$work/chime.raw"
-  else
-    fail "no playing stream of the program appeared on the sink"
-    pactl list sink-inputs >&2
-    cat "$work/chime.log" >&2
+# PulseAudio on a loaded machine now and then hands a fresh stream's first seconds to nobody
+# (seen about once in five CI-like runs: the stream plays, the monitor records silence), so a
+# silent first attempt gets one more, with a fresh program and a fresh recording.
+peak=0
+for attempt in 1 2; do
+  record "$work/chime$attempt.raw"
+  if start_program "$work/chime$attempt" 1; then
+    # The first tick (after 3 s) finds the chime minute: every minute is one with MinuteToPlay 1.
+    if wait_until 150 playing_stream_of "$pid"; then
+      # The null sink can hold a stream that waited corked for a few seconds before it takes
+      # its data (measured: about 3 s), so wait for the tone rather than for a fixed time.
+      wait_until 100 loud "$work/chime$attempt.raw"
+    else
+      fail "no playing stream of the program appeared on the sink"
+      pactl list sink-inputs >&2
+      cat "$work/chime$attempt.log" >&2
+    fi
+    kill "$pid"
   fi
-  kill "$pid"
-fi
-stop_recording
-peak=$(peak_of "$work/chime.raw")
-echo "chime: loudest recorded sample $peak"
+  stop_recording
+  peak=$(peak_of "$work/chime$attempt.raw")
+  echo "chime (attempt $attempt): loudest recorded sample $peak"
+  [ "$peak" -gt 4000 ] && break
+done
 [ "$peak" -gt 4000 ] || fail "the sink's monitor recorded no tone (peak $peak)"
 
 # ---- With the chime off the program stays silent ---------------------------------------------
