@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReportView.h"
 
+#include "ReportViewAccessible.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
@@ -61,6 +64,7 @@ ReportView::ReportView(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(1);
     updateScrollBars();
+    ReportViewAccessible::install();
 }
 
 ReportView::~ReportView() = default;
@@ -69,14 +73,18 @@ ReportView::~ReportView() = default;
 
 void ReportView::setSource(std::shared_ptr<const Source> source)
 {
-    const bool hadSelection = hasSelection();
+    const Position anchorBefore = anchor_;
+    const Position cursorBefore = cursor_;
+    const std::shared_ptr<const Source> previous = std::move(source_);
     source_ = source ? std::move(source) : std::make_shared<NoLines>();
+    ++contentVersion_;
     widestSeen_ = 0;
     anchor_ = clamped(anchor_);
     cursor_ = clamped(cursor_);
     updateScrollBars();
     viewport()->update();
-    noteSelectionChange(hadSelection);
+    ReportViewAccessible::textReplaced(this, *previous);
+    noteSelectionChange(anchorBefore, cursorBefore);
 }
 
 void ReportView::setLines(const std::vector<std::u16string>& lines)
@@ -123,11 +131,13 @@ ReportView::Position ReportView::clamped(Position p) const
 
 void ReportView::setSelection(Position anchor, Position cursor)
 {
-    const bool hadSelection = hasSelection();
+    const Position anchorBefore = anchor_;
+    const Position cursorBefore = cursor_;
     anchor_ = clamped(anchor);
     cursor_ = clamped(cursor);
+    preferredColumn_ = -1;
     viewport()->update();
-    noteSelectionChange(hadSelection);
+    noteSelectionChange(anchorBefore, cursorBefore);
 }
 
 QString ReportView::selectedText() const
@@ -158,19 +168,78 @@ void ReportView::selectAll()
     setSelection({0, 0}, {count - 1, static_cast<int>(source_->line(count - 1).size())});
 }
 
-void ReportView::noteSelectionChange(bool hadSelection)
+void ReportView::noteSelectionChange(Position anchorBefore, Position cursorBefore)
 {
+    const bool hadSelection = anchorBefore != cursorBefore;
     emit selectionChanged();
     if (hadSelection != hasSelection()) emit copyAvailable(hasSelection());
+    if (cursor_ != cursorBefore) {
+        emit cursorPositionChanged();
+        ReportViewAccessible::caretMoved(this);
+    }
+    if ((hadSelection || hasSelection()) && (anchor_ != anchorBefore || cursor_ != cursorBefore)) {
+        ReportViewAccessible::selectionChanged(this);
+    }
 }
 
 void ReportView::moveCursorTo(Position p, bool keepAnchor)
 {
-    const bool hadSelection = hasSelection();
+    const Position anchorBefore = anchor_;
+    const Position cursorBefore = cursor_;
     cursor_ = clamped(p);
     if (!keepAnchor) anchor_ = cursor_;
+    preferredColumn_ = -1;
     viewport()->update();
-    noteSelectionChange(hadSelection);
+    noteSelectionChange(anchorBefore, cursorBefore);
+}
+
+void ReportView::setCursorPosition(Position p, bool keepAnchor)
+{
+    preferredColumn_ = -1;
+    moveCursorTo(p, keepAnchor);
+    ensureVisible(cursor_);
+}
+
+void ReportView::ensureVisible(Position p)
+{
+    const int count = lineCount();
+    if (count == 0) return;
+    p = clamped(p);
+    QScrollBar* vertical = verticalScrollBar();
+    const int available = std::max(1, viewport()->height() - 2 * kMargin);
+    const int first = vertical->value();
+    int top = first;
+    if (p.line < first) {
+        top = p.line;
+    } else {
+        // Is the line whole in sight from the present top? The walk stops after a page.
+        int used = 0;
+        for (int i = first; i <= p.line && used <= available; ++i) used += lineHeight(i);
+        if (used > available) {
+            top = p.line;
+            used = lineHeight(top);
+            while (top > 0 && used + lineHeight(top - 1) <= available) used += lineHeight(--top);
+        }
+    }
+    vertical->setValue(top);
+
+    if (wraps()) return;
+    QTextLayout layout;
+    layOut(layout, source_->line(p.line));
+    const QTextLine row = layout.lineAt(0);
+    const int lineWidth = static_cast<int>(std::ceil(row.naturalTextWidth()));
+    if (lineWidth > widestSeen_) {
+        widestSeen_ = lineWidth;
+        updateScrollBars();
+    }
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int x = static_cast<int>(row.cursorToX(p.column));
+    const int width = std::max(1, viewport()->width() - 2 * kMargin);
+    if (x < horizontal->value()) {
+        horizontal->setValue(x);
+    } else if (x >= horizontal->value() + width) {
+        horizontal->setValue(x - width + 2);
+    }
 }
 
 // ---- Geometry ------------------------------------------------------------------------------
@@ -356,6 +425,9 @@ void ReportView::paintEvent(QPaintEvent*)
             }
         }
         layout.draw(&painter, QPointF(origin.x(), top), selections);
+        if (i == cursor_.line && hasFocus()) {
+            layout.drawCursor(&painter, QPointF(origin.x(), top), cursor_.column, 1);
+        }
         if (!wraps()) {
             const int width = static_cast<int>(std::ceil(layout.lineAt(0).naturalTextWidth()));
             if (width > widestSeen_) {
@@ -389,6 +461,18 @@ void ReportView::changeEvent(QEvent* event)
     }
 }
 
+void ReportView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void ReportView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
 void ReportView::scrollContentsBy(int, int)
 {
     viewport()->update();
@@ -406,36 +490,91 @@ void ReportView::keyPressEvent(QKeyEvent* event)
         selectAll();
         return;
     }
-    QScrollBar* vertical = verticalScrollBar();
-    QScrollBar* horizontal = horizontalScrollBar();
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
         case Qt::Key_Up:
-            vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
-            return;
         case Qt::Key_Down:
-            vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-            return;
         case Qt::Key_PageUp:
-            vertical->triggerAction(QAbstractSlider::SliderPageStepSub);
-            return;
         case Qt::Key_PageDown:
-            vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            return;
         case Qt::Key_Left:
-            horizontal->triggerAction(QAbstractSlider::SliderSingleStepSub);
-            return;
         case Qt::Key_Right:
-            horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-            return;
         case Qt::Key_Home:
-            (ctrl ? vertical : horizontal)->triggerAction(QAbstractSlider::SliderToMinimum);
-            return;
         case Qt::Key_End:
-            (ctrl ? vertical : horizontal)->triggerAction(QAbstractSlider::SliderToMaximum);
-            return;
+            break;
         default:
             QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+                          event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if (vertical && preferredColumn_ < 0) preferredColumn_ = cursor_.column;
+    const Position target = caretTarget(event->key(), ctrl);
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        // The page turns with the caret, as in an editor.
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_PageUp
+                                               ? QAbstractSlider::SliderPageStepSub
+                                               : QAbstractSlider::SliderPageStepAdd);
+    }
+    const int keepColumn = preferredColumn_;
+    moveCursorTo(target, shift);
+    preferredColumn_ = vertical ? keepColumn : -1;
+    ensureVisible(cursor_);
+}
+
+ReportView::Position ReportView::caretTarget(int key, bool ctrl)
+{
+    const int count = lineCount();
+    if (count == 0) return {};
+    const Position at = clamped(cursor_);
+    const QString text = source_->line(at.line);
+    const int length = static_cast<int>(text.size());
+    auto onLine = [this](int index, int column) { return clamped({index, column}); };
+    const int page = std::max(1, verticalScrollBar()->pageStep());
+    switch (key) {
+        case Qt::Key_Up:
+            return onLine(std::max(0, at.line - 1), preferredColumn_);
+        case Qt::Key_Down:
+            return onLine(std::min(count - 1, at.line + 1), preferredColumn_);
+        case Qt::Key_PageUp:
+            return onLine(std::max(0, at.line - page), preferredColumn_);
+        case Qt::Key_PageDown:
+            return onLine(std::min(count - 1, at.line + page), preferredColumn_);
+        case Qt::Key_Home:
+            return ctrl ? Position{0, 0} : Position{at.line, 0};
+        case Qt::Key_End:
+            return ctrl ? onLine(count - 1, std::numeric_limits<int>::max())
+                        : Position{at.line, length};
+        case Qt::Key_Left: {
+            if (at.column == 0) {
+                return at.line > 0 ? onLine(at.line - 1, std::numeric_limits<int>::max()) : at;
+            }
+            QTextBoundaryFinder finder(ctrl ? QTextBoundaryFinder::Word
+                                            : QTextBoundaryFinder::Grapheme,
+                                       text);
+            finder.setPosition(at.column);
+            int column = static_cast<int>(finder.toPreviousBoundary());
+            // A word move skips the blanks and stops at the start of the word before.
+            while (ctrl && column > 0 && !finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)) {
+                column = static_cast<int>(finder.toPreviousBoundary());
+            }
+            return {at.line, std::max(0, column)};
+        }
+        case Qt::Key_Right: {
+            if (at.column >= length) return at.line + 1 < count ? Position{at.line + 1, 0} : at;
+            QTextBoundaryFinder finder(ctrl ? QTextBoundaryFinder::Word
+                                            : QTextBoundaryFinder::Grapheme,
+                                       text);
+            finder.setPosition(at.column);
+            int column = static_cast<int>(finder.toNextBoundary());
+            while (ctrl && column >= 0 && column < length &&
+                   !finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)) {
+                column = static_cast<int>(finder.toNextBoundary());
+            }
+            return {at.line, column < 0 ? length : column};
+        }
+        default:
+            return at;
     }
 }
 

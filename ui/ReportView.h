@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPlainTextEdit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@ class QTextLayout;
 // sight and asks its source for nothing else, so refilling a view of a million lines costs
 // what refilling one of ten does. The user scrolls, selects (mouse drag, Shift+click,
 // double-click for a word, Ctrl+A) and copies (Ctrl+C) exactly the lines shown; the text
-// is read-only. The vertical scroll bar counts lines, as QPlainTextEdit's does.
+// is read-only. A caret moves with the arrow keys, Home/End, Ctrl+Home/Ctrl+End and
+// PageUp/PageDown, Shift extending the selection, and screen readers read the text through
+// ReportViewAccessible. The vertical scroll bar counts lines, as QPlainTextEdit's does.
 class ReportView : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ isReadOnly)
@@ -54,6 +57,18 @@ public:
     // All lines joined by "\n".
     QString toPlainText() const;
 
+    // Grows by one at every setSource, so that what was worked out from the lines can tell
+    // when it is out of date.
+    std::uint64_t contentVersion() const { return contentVersion_; }
+
+    // The caret: the moving end of the selection.
+    Position cursorPosition() const { return cursor_; }
+    // Moves the caret to `p` (kept within the text), extending the selection when
+    // `keepAnchor`, and scrolls it into sight.
+    void setCursorPosition(Position p, bool keepAnchor = false);
+    // Scrolls as little as needed to bring `p` into sight.
+    void ensureVisible(Position p);
+
     bool hasSelection() const { return anchor_ != cursor_; }
     Position selectionStart() const { return std::min(anchor_, cursor_); }
     Position selectionEnd() const { return std::max(anchor_, cursor_); }
@@ -76,11 +91,14 @@ public slots:
 signals:
     void copyAvailable(bool available);
     void selectionChanged();
+    void cursorPositionChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -90,6 +108,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    friend class ReportViewAccessible;
+
     bool wraps() const { return wrapMode_ != QPlainTextEdit::NoWrap; }
     int rowHeight() const;
     int textWidth() const;
@@ -101,12 +121,20 @@ private:
     Position clamped(Position p) const;
     void moveCursorTo(Position p, bool keepAnchor);
     void updateScrollBars();
-    void noteSelectionChange(bool hadSelection);
+    // Tells the signals and the accessibility layer what changed since anchor and caret were
+    // at `anchorBefore` and `cursorBefore`.
+    void noteSelectionChange(Position anchorBefore, Position cursorBefore);
+    // Where a caret key takes the caret; `key` is one of the caret keys, else the caret.
+    Position caretTarget(int key, bool ctrl);
 
     std::shared_ptr<const Source> source_;
     QPlainTextEdit::LineWrapMode wrapMode_ = QPlainTextEdit::WidgetWidth;
     Position anchor_;
     Position cursor_;
+    // The column Up, Down, PageUp and PageDown aim for, so that a short line passed on the way
+    // does not pull the caret to the left; -1 when the caret last moved otherwise.
+    int preferredColumn_ = -1;
+    std::uint64_t contentVersion_ = 0;
     bool dragging_ = false;
     QPoint lastDragPoint_;
     QBasicTimer autoScroll_;
