@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
 
 #include "ReportView.h"
 #include "UnitMainForm.h"
@@ -56,14 +57,35 @@ std::int32_t SortByTimeAndShow(const core::CountMap& counts, ReportView* view,
     return Show(core::ReportOrder::LastAccess, counts, view, lastAccess);
 }
 
+// Runs `reaction` once whenever `button` becomes the chosen one, however that happens (a
+// click, the arrow keys, an assistive tool's toggle, setChecked), and once for a click on the
+// button already chosen, which redraws as every click does.
+void connectSortButton(QRadioButton* button, TfrmMain* form, void (TfrmMain::*reaction)())
+{
+    auto chosenByThisClick = std::make_shared<bool>(false);
+    QObject::connect(button, &QAbstractButton::pressed, form,
+                     [chosenByThisClick] { *chosenByThisClick = false; });
+    QObject::connect(button, &QAbstractButton::toggled, form,
+                     [form, reaction, chosenByThisClick](bool chosen) {
+                         if (!chosen) return;
+                         *chosenByThisClick = true;
+                         (form->*reaction)();
+                     });
+    QObject::connect(button, &QAbstractButton::clicked, form, [form, reaction, chosenByThisClick] {
+        if (!*chosenByThisClick) (form->*reaction)();
+        *chosenByThisClick = false;
+    });
+}
+
 }  // namespace
 
 void TfrmMain::connectReportHandlers()
 {
-    connect(rdoSortByTimeSpent, &QRadioButton::clicked, this, &TfrmMain::rdoSortByTimeSpentClick);
-    connect(rdoSortByLastAccess, &QRadioButton::clicked, this, &TfrmMain::rdoSortByLastAccessClick);
+    connectSortButton(rdoSortByTimeSpent, this, &TfrmMain::rdoSortByTimeSpentClick);
+    connectSortButton(rdoSortByLastAccess, this, &TfrmMain::rdoSortByLastAccessClick);
     connect(btnRefresh, &QPushButton::clicked, this, &TfrmMain::btnRefreshClick);
-    connect(cbxPauseLiveData, &QCheckBox::clicked, this, &TfrmMain::cbxPauseLiveDataClick);
+    // toggled, not clicked: Refresh follows the flag however it is set.
+    connect(cbxPauseLiveData, &QCheckBox::toggled, this, &TfrmMain::cbxPauseLiveDataClick);
 }
 
 void TfrmMain::SortRefreshRichEdits()

@@ -549,22 +549,21 @@ ReportView::Position ReportView::caretTarget(int key, bool ctrl)
             if (at.column == 0) {
                 return at.line > 0 ? onLine(at.line - 1, std::numeric_limits<int>::max()) : at;
             }
-            QTextBoundaryFinder finder(ctrl ? QTextBoundaryFinder::Word
-                                            : QTextBoundaryFinder::Grapheme,
-                                       text);
+            QTextBoundaryFinder finder(
+                ctrl ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme, text);
             finder.setPosition(at.column);
             int column = static_cast<int>(finder.toPreviousBoundary());
             // A word move skips the blanks and stops at the start of the word before.
-            while (ctrl && column > 0 && !finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)) {
+            while (ctrl && column > 0 &&
+                   !finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)) {
                 column = static_cast<int>(finder.toPreviousBoundary());
             }
             return {at.line, std::max(0, column)};
         }
         case Qt::Key_Right: {
             if (at.column >= length) return at.line + 1 < count ? Position{at.line + 1, 0} : at;
-            QTextBoundaryFinder finder(ctrl ? QTextBoundaryFinder::Word
-                                            : QTextBoundaryFinder::Grapheme,
-                                       text);
+            QTextBoundaryFinder finder(
+                ctrl ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme, text);
             finder.setPosition(at.column);
             int column = static_cast<int>(finder.toNextBoundary());
             while (ctrl && column >= 0 && column < length &&

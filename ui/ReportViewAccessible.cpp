@@ -300,8 +300,8 @@ QString ReportViewAccessible::textAfterOffset(int offset,
     pieceAt(offset, boundaryType, &start, &end);
     const int count = view()->lineCount();
     const ReportView::Position after = offsets_.positionOf(end);
-    const bool atEnd = count == 0 ||
-                       (after.line + 1 == count && after.column >= view()->line(after.line).size());
+    const bool atEnd =
+        count == 0 || (after.line + 1 == count && after.column >= view()->line(after.line).size());
     if (boundaryType == QAccessible::NoBoundary || atEnd || end <= start) {
         *startOffset = *endOffset = toInt(end);
         return {};

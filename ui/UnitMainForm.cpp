@@ -127,6 +127,7 @@ void TfrmMain::connectHandlers()
     connectPointHandlers();
     connectPersistenceHandlers();
     connectShellHandlers();
+    connectKeyboardAndReaders();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)

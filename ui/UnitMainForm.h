@@ -228,6 +228,7 @@ private:
     void connectPointHandlers();
     void connectPersistenceHandlers();
     void connectShellHandlers();
+    void connectKeyboardAndReaders();
     // Start-up loads: the history and point-progress files (constructor), the rule list
     // (after LoadSettings).
     void loadDataFiles();

@@ -413,12 +413,23 @@ const std::vector<Control>& designedControls()
     return controls;
 }
 
+// A caption as it reads, without the "&" that underlines its mnemonic.
+QString withoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
 // What `object` shows, in the terms of Control::caption.
 QString captionOf(QObject* object)
 {
-    if (auto* label = qobject_cast<QLabel*>(object)) return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(object)) return button->text();
-    if (auto* box = qobject_cast<QGroupBox*>(object)) return box->title();
+    if (auto* label = qobject_cast<QLabel*>(object)) return withoutMnemonic(label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+        return withoutMnemonic(button->text());
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(object)) return withoutMnemonic(box->title());
     if (auto* line = qobject_cast<QLineEdit*>(object)) return line->text();
     if (auto* text = qobject_cast<QPlainTextEdit*>(object)) return text->toPlainText();
     if (auto* hotkey = qobject_cast<QKeySequenceEdit*>(object)) {
@@ -1023,7 +1034,7 @@ void MainWindowTest::startsInOrder()
 
     QCOMPARE(form.windowTitle(), QStringLiteral("Dwellmark"));
     QCOMPARE(form.TabbedNotebook1->currentIndex(), 4);
-    QCOMPARE(form.TabbedNotebook1->tabText(4), QStringLiteral("About"));
+    QCOMPARE(withoutMnemonic(form.TabbedNotebook1->tabText(4)), QStringLiteral("About"));
     // No tick has run: what the views show, the settings' load drew from the history files,
     // in the order the settings chose.
     QCOMPARE(f.desktop.sampleCount, 0);

@@ -1,0 +1,291 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Uses the running program the way a screen reader does, over the AT-SPI bus only.
+
+Usage: atspi_reader.py PID PROBE_TITLE PROBE_WINDOW_ID MAIN_WINDOW_ID
+
+Reads both reports line by line and the total time, pauses and refreshes, changes the sort,
+adds and deletes a rule, finds the probe window, and checks that every control the keyboard
+can reach on each page has a name of its own. Prints one line per failed check and exits 1
+when any failed."""
+
+import re
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+pid = int(sys.argv[1])
+probe_title = sys.argv[2]
+probe_window = sys.argv[3]
+main_window = sys.argv[4]
+failures = []
+
+TIME_SPENT_LINE = re.compile(r"^\d\d+:\d\d:\d\d .+ \[Last Access: (\d\d:\d\d)?\]$")
+LAST_ACCESS_LINE = re.compile(r"^ \[(\d\d:\d\d)?\] \d\d+:\d\d:\d\d .+$")
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    failures.append(message)
+
+
+def wait_for(what, seconds=10.0):
+    """Polls `what` until it gives a true value; returns the last value."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = what()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(0.2)
+
+
+def application():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except gi.repository.GLib.Error:
+            continue
+    return None
+
+
+def walk(node, depth=0):
+    """Every node below `node`, depth first."""
+    if node is None or depth > 40:
+        return
+    yield node
+    for i in range(node.get_child_count()):
+        yield from walk(node.get_child_at_index(i), depth + 1)
+
+
+def states(node):
+    return node.get_state_set()
+
+
+def has_state(node, state):
+    return states(node).contains(state)
+
+
+def find(app, role, name=None, showing=False):
+    for node in walk(app):
+        if node.get_role() not in role:
+            continue
+        if name is not None and node.get_name() != name:
+            continue
+        if showing and not has_state(node, Atspi.StateType.SHOWING):
+            continue
+        return node
+    return None
+
+
+def do_action(node, *names):
+    """Runs the first action of `node` called one of `names` (case-insensitive)."""
+    action = node.get_action_iface()
+    if action is None:
+        fail(f"'{node.get_name()}' offers no actions")
+        return
+    wanted = [n.lower() for n in names]
+    available = [action.get_action_name(i) for i in range(action.get_n_actions())]
+    for i, name in enumerate(available):
+        if name.lower() in wanted:
+            action.do_action(i)
+            return
+    fail(f"'{node.get_name()}' has none of the actions {names} (it has {available})")
+
+
+def read_lines(view):
+    """The lines of a text object, read line by line as a reader moves down through it."""
+    text = view.get_text_iface()
+    count = text.get_character_count()
+    lines = []
+    offset = 0
+    while offset < count:
+        piece = text.get_string_at_offset(offset, Atspi.TextGranularity.LINE)
+        if piece.end_offset <= offset:
+            fail(f"reading '{view.get_name()}' by line stalled at offset {offset}")
+            break
+        lines.append(piece.content.rstrip("\n"))
+        offset = piece.end_offset
+    whole = text.get_text(0, count)
+    if lines != whole.split("\n"):
+        fail(f"'{view.get_name()}' read by line differs from its whole text")
+    return lines
+
+
+TEXT_ROLES = (Atspi.Role.TEXT, Atspi.Role.ENTRY)
+KEY_DELAY = ["--delay", "50"]
+
+
+def key(*keys):
+    """Types `keys` into the program's window, brought to the front first."""
+    subprocess.run(["xdotool", "windowactivate", "--sync", main_window], check=False)
+    subprocess.run(["xdotool", "key", *KEY_DELAY, *keys], check=False)
+
+
+Atspi.init()
+app = wait_for(application, 30)
+if app is None:
+    print(f"FAIL: no application with pid {pid} on the accessibility bus", file=sys.stderr)
+    sys.exit(1)
+
+tabs = {}
+for name in ("Windows", "Applications", "Points", "Settings", "About"):
+    tab = wait_for(lambda name=name: find(app, (Atspi.Role.PAGE_TAB,), name), 10)
+    if tab is None:
+        fail(f"no page tab '{name}'")
+    tabs[name] = tab
+
+
+def show_page(name):
+    if tabs.get(name) is not None:
+        do_action(tabs[name], "Press", "Switch", "Activate")
+        wait_for(lambda: has_state(tabs[name], Atspi.StateType.SELECTED), 5)
+
+
+# ---- Both reports, line by line, and the total ----
+show_page("Windows")
+windows = wait_for(lambda: find(app, TEXT_ROLES, "Windows"), 10)
+applications = find(app, TEXT_ROLES, "Applications")
+if windows is None or applications is None:
+    fail("the report views are not text objects named 'Windows' and 'Applications'")
+    sys.exit(1)
+for view in (windows, applications):
+    if not has_state(view, Atspi.StateType.MULTI_LINE) or has_state(view, Atspi.StateType.EDITABLE):
+        fail(f"'{view.get_name()}' is not a read-only multi-line text")
+
+probe_line = wait_for(
+    lambda: [l for l in read_lines(windows) if f"{probe_title} | xterm" in l], 20)
+if not probe_line:
+    fail(f"the Windows report never listed the probe window: {read_lines(windows)}")
+for line in read_lines(windows):
+    if not TIME_SPENT_LINE.match(line):
+        fail(f"Windows report line not in time-spent form: {line!r}")
+app_lines = read_lines(applications)
+if not any("xterm" in l for l in app_lines):
+    fail(f"the Applications report does not list xterm: {app_lines}")
+
+total = None
+for node in walk(app):
+    if node.get_role() in (Atspi.Role.LABEL, Atspi.Role.STATIC) and \
+            node.get_name().startswith("Total Time: "):
+        total = node
+        break
+if total is None or not re.match(r"^Total Time: \d\d+:\d\d:\d\d$", total.get_name()):
+    fail("the status bar's total time cannot be read: "
+         + (total.get_name() if total is not None else "no label"))
+
+# The caret: a reader moves it, the keyboard moves it, and it reads the line under it.
+text = windows.get_text_iface()
+second_line = text.get_string_at_offset(0, Atspi.TextGranularity.LINE).end_offset
+text.set_caret_offset(second_line)
+if text.get_caret_offset() != second_line:
+    fail(f"the caret went to {text.get_caret_offset()}, not {second_line}")
+windows.get_component_iface().grab_focus()
+if wait_for(lambda: has_state(windows, Atspi.StateType.FOCUSED), 5):
+    key("ctrl+Home", "Down")
+    moved = wait_for(lambda: text.get_caret_offset() == second_line, 5)
+    if not moved:
+        fail(f"Ctrl+Home, Down left the caret at {text.get_caret_offset()}, not {second_line}")
+else:
+    fail("the Windows report cannot take the focus")
+
+# ---- Pause, Refresh and the sort ----
+pause = find(app, (Atspi.Role.CHECK_BOX,), "Pause")
+refresh = find(app, (Atspi.Role.PUSH_BUTTON,), "Refresh")
+if pause is None or refresh is None:
+    fail("no 'Pause' check box or 'Refresh' button")
+else:
+    if has_state(refresh, Atspi.StateType.ENABLED):
+        fail("Refresh is enabled before pausing")
+    do_action(pause, "Toggle", "Press")
+    if not wait_for(lambda: has_state(pause, Atspi.StateType.CHECKED), 5):
+        fail("the Toggle action did not check Pause")
+    if not wait_for(lambda: has_state(refresh, Atspi.StateType.ENABLED), 5):
+        fail("Pause toggled through the accessibility bus left Refresh disabled")
+    do_action(refresh, "Press")
+
+by_access = find(app, (Atspi.Role.RADIO_BUTTON,), "Sort by Last Access")
+by_time = find(app, (Atspi.Role.RADIO_BUTTON,), "Sort by Time Spent")
+if by_access is None or by_time is None:
+    fail("no sort radio buttons")
+else:
+    do_action(by_access, "Toggle", "Press")
+    if not wait_for(lambda: all(LAST_ACCESS_LINE.match(l) for l in read_lines(windows)), 5):
+        fail(f"the Windows report did not turn to last-access order: {read_lines(windows)}")
+    do_action(by_time, "Toggle", "Press")
+    if not wait_for(lambda: all(TIME_SPENT_LINE.match(l) for l in read_lines(windows)), 5):
+        fail(f"the Windows report did not turn back to time order: {read_lines(windows)}")
+if pause is not None:
+    do_action(pause, "Toggle", "Press")
+    if not wait_for(lambda: not has_state(refresh, Atspi.StateType.ENABLED), 5):
+        fail("unpausing through the accessibility bus left Refresh enabled")
+
+# ---- Every control the keyboard reaches has a name of its own on its page ----
+for page in ("Windows", "Applications", "Points", "Settings", "About"):
+    show_page(page)
+    time.sleep(0.3)
+    names = {}
+    for node in walk(app):
+        s = states(node)
+        if not (s.contains(Atspi.StateType.FOCUSABLE) and s.contains(Atspi.StateType.SHOWING)
+                and s.contains(Atspi.StateType.ENABLED)):
+            continue
+        if node.get_role() in (Atspi.Role.PAGE_TAB, Atspi.Role.LIST_ITEM, Atspi.Role.FRAME):
+            continue
+        name = node.get_name().strip()
+        what = f"{page}: {node.get_role_name()}"
+        if not name:
+            fail(f"{what} without a name")
+            continue
+        if name in names:
+            fail(f"{what} and {names[name]} share the name '{name}'")
+        names[name] = what
+
+# ---- Add a rule and delete it ----
+show_page("Points")
+title_box = find(app, TEXT_ROLES, "Partial Window Title", showing=True)
+add = find(app, (Atspi.Role.PUSH_BUTTON,), "Add", showing=True)
+rules = find(app, (Atspi.Role.LIST,), "Point rules", showing=True)
+if title_box is None or add is None or rules is None:
+    fail("no 'Partial Window Title' box, 'Add' button or 'Point rules' list")
+else:
+    title_box.get_editable_text_iface().set_text_contents(probe_title)
+    do_action(add, "Press")
+    if not wait_for(lambda: rules.get_child_count() == 1, 5):
+        fail(f"Add gave {rules.get_child_count()} rules, expected 1")
+    else:
+        rule = rules.get_child_at_index(0).get_name()
+        if rule != f"10pts 1min pos: {probe_title}":
+            fail(f"the new rule reads {rule!r}")
+        rules.get_component_iface().grab_focus()
+        wait_for(lambda: has_state(rules, Atspi.StateType.FOCUSED), 5)
+        key("Home", "Delete")
+        if not wait_for(lambda: rules.get_child_count() == 0, 5):
+            fail(f"Delete left {rules.get_child_count()} rules")
+
+# ---- Find a window ----
+find_box = find(app, TEXT_ROLES, "Find and activate window")
+if find_box is None:
+    fail("no find box named 'Find and activate window'")
+else:
+    find_box.get_editable_text_iface().set_text_contents(probe_title)
+    find_box.get_component_iface().grab_focus()
+    if not wait_for(lambda: has_state(find_box, Atspi.StateType.FOCUSED), 5):
+        fail("the find box cannot take the focus")
+    key("Return")
+
+    def probe_active():
+        out = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
+        return out.stdout.strip() == probe_window
+
+    if not wait_for(probe_active, 10):
+        fail("Enter in the find box did not bring the probe window to the front")
+
+sys.exit(1 if failures else 0)

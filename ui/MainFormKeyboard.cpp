@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window without a mouse and with a screen reader: a spoken name for every control, Alt
+// mnemonics on the captions, Ctrl+Tab between the pages, Escape to clear the find box.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "ReportView.h"
+#include "TMediaPlayer.h"
+#include "UnitMainForm.h"
+
+namespace {
+
+// Underlines the character of `caption` at `index` as the control's Alt mnemonic; the
+// caption reads as before.
+QString withMnemonic(const QString& caption, int index)
+{
+    QString marked = caption;
+    marked.insert(index, QLatin1Char('&'));
+    return marked;
+}
+
+void underline(QAbstractButton* button, int index)
+{
+    button->setText(withMnemonic(button->text(), index));
+}
+
+// The label names `control` for readers and moves the focus there on its mnemonic.
+void labelFor(QLabel* label, QWidget* control, int mnemonicIndex)
+{
+    if (mnemonicIndex >= 0) label->setText(withMnemonic(label->text(), mnemonicIndex));
+    label->setBuddy(control);
+}
+
+void nameSoundControls(TMediaPlayer* player, QLineEdit* fileBox, QToolButton* chooser,
+                       const QString& sound)
+{
+    fileBox->setAccessibleName(sound + QStringLiteral(" file"));
+    chooser->setAccessibleName(QStringLiteral("Choose ") + sound.toLower() +
+                               QStringLiteral(" file"));
+    if (auto* play = player->findChild<QToolButton*>(QStringLiteral("playButton"))) {
+        play->setAccessibleName(QStringLiteral("Play ") + sound.toLower());
+    }
+    if (auto* stop = player->findChild<QToolButton*>(QStringLiteral("stopButton"))) {
+        stop->setAccessibleName(QStringLiteral("Stop ") + sound.toLower());
+    }
+}
+
+}  // namespace
+
+void TfrmMain::connectKeyboardAndReaders()
+{
+    // ---- Names ----
+    TabbedNotebook1->setAccessibleName(QStringLiteral("Pages"));
+    TabbedNotebook1->tabBar()->setAccessibleName(QStringLiteral("Page tabs"));
+    rchWindows->setAccessibleName(QStringLiteral("Windows"));
+    rchApplications->setAccessibleName(QStringLiteral("Applications"));
+    labelFor(Label3, spineditTotalPoints, 8);         // Total Po&ints:
+    labelFor(Label5, edtWindowPoint, 19);             // Partial Window Titl&e
+    labelFor(Label6, spineditWindowPoints, 3);        // Poi&nts
+    labelFor(Label4, spineditWindowMinutes, 7);       // Active &minutes
+    labelFor(Label11, edtFindActivateWindow, 0);      // &Find and activate window
+    labelFor(Label12, hotkeyFindActivateWindow, 28);  // Find and activate window Hot&key
+    lstbxWindowPoints->setAccessibleName(QStringLiteral("Point rules"));
+    memoAbout->setAccessibleName(QStringLiteral("About Dwellmark"));
+    edtMinuteToPlay->setAccessibleName(QStringLiteral("Minute of the hour to play the sound"));
+    edtMinuteToPlay->setAccessibleDescription(Label7->toolTip());
+    nameSoundControls(mediaPositiveSound, edtSoundPositiveWindow, btnLoadSoundPositiveWindow,
+                      QStringLiteral("Positive window sound"));
+    nameSoundControls(mediaNegativeSound, edtSoundNegativeWindow, btnLoadSoundNegativeWindow,
+                      QStringLiteral("Negative window sound"));
+    nameSoundControls(mediaMinuteToPlay, edtSoundMinuteToPlay, btnMinuteToPlayLoad,
+                      QStringLiteral("Chime sound"));
+
+    // ---- Mnemonics: the pages and the bottom panel are always in sight, so their letters
+    // are kept free on every page ----
+    const int pageMnemonics[] = {0, 0, 1, 0, 1};  // &Windows &Applications P&oints &Settings A&bout
+    for (int page = 0; page < TabbedNotebook1->count(); ++page) {
+        TabbedNotebook1->setTabText(
+            page, withMnemonic(TabbedNotebook1->tabText(page), pageMnemonics[page]));
+    }
+    underline(cbxPauseLiveData, 0);             // &Pause
+    underline(btnRefresh, 0);                   // &Refresh
+    underline(rdoSortByTimeSpent, 8);           // Sort by &Time Spent
+    underline(rdoSortByLastAccess, 8);          // Sort by &Last Access
+    underline(btnPurge, 1);                     // P&urge all history
+    underline(btnClearPoints, 0);               // &Clear Points
+    underline(cbxShowBalloonHint, 13);          // Show balloon &hint ...
+    underline(cbxPlaySoundPositiveWindow, 22);  // ... positi&ve ...
+    underline(cbxPlaySoundNegativeWindow, 18);  // ... ne&gative ...
+    underline(cbxPointWindowRegex, 4);          // Rege&x
+    underline(btnAddWindowPoints, 1);           // A&dd
+    underline(cbxMinimizeToTray, 0);            // &Minimize to system tray
+    underline(cbxAlwaysOnTop, 8);               // Always o&n top
+    underline(cbxStartWithWindows, 7);          // Start w&ith Windows automatically
+    underline(cbxStartHiddenInTray, 8);         // Start hi&dden in tray
+    underline(cbxPurgeHistoryOnExit, 22);       // Purge all history on e&xit
+    underline(cbxMinuteToPlay, 25);             // Play sound when the time &hits :
+    underline(btnCheckForUpdates, 0);           // &Check for updates
+
+    // ---- Pages from anywhere in the window ----
+    const auto turnPage = [this](int step) {
+        const int count = TabbedNotebook1->count();
+        TabbedNotebook1->setCurrentIndex((TabbedNotebook1->currentIndex() + step + count) % count);
+    };
+    auto* nextPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(nextPage, &QShortcut::activated, this, [turnPage] { turnPage(1); });
+    for (const QKeySequence& back : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}) {
+        auto* previousPage = new QShortcut(back, this);
+        connect(previousPage, &QShortcut::activated, this, [turnPage] { turnPage(-1); });
+    }
+
+    // ---- The find box: Enter finds (its key handler), Escape clears ----
+    auto* clearFind = new QShortcut(QKeySequence(Qt::Key_Escape), edtFindActivateWindow);
+    clearFind->setContext(Qt::WidgetShortcut);
+    connect(clearFind, &QShortcut::activated, edtFindActivateWindow, &QLineEdit::clear);
+}
