@@ -52,6 +52,7 @@ public:
     void clearLines();
 
     // The lines as the user sees them now.
+    const Source& source() const { return *source_; }
     int lineCount() const;
     QString line(int index) const;
     // All lines joined by "\n".

@@ -382,10 +382,10 @@ void ReportViewAccessible::selectionChanged(ReportView* view)
     QAccessible::updateAccessibility(&event);
 }
 
-void ReportViewAccessible::textReplaced(ReportView* view, const ReportView::Source& previous)
+ReportTextChange ReportViewAccessible::changeBetween(const ReportView::Source& previous,
+                                                     const ReportView::Source& next)
 {
-    if (!accessibleOf(view)) return;
-    const ReportView::Source& next = *view->source_;
+    ReportTextChange change;
     const int oldCount = previous.lineCount();
     const int newCount = next.lineCount();
     // The unchanged lines at the top (with the offset after them) and at the bottom.
@@ -397,7 +397,8 @@ void ReportViewAccessible::textReplaced(ReportView* view, const ReportView::Sour
         headChars += line.size() + 1;
         ++head;
     }
-    if (head == oldCount && head == newCount) return;
+    if (head == oldCount && head == newCount) return change;
+    change.changed = true;
     int tail = 0;
     while (tail < oldCount - head && tail < newCount - head && tail < kChangeScanLines &&
            previous.line(oldCount - 1 - tail) == next.line(newCount - 1 - tail)) {
@@ -406,16 +407,28 @@ void ReportViewAccessible::textReplaced(ReportView* view, const ReportView::Sour
     const int oldEnd = oldCount - tail;
     const int newEnd = newCount - tail;
     if (oldEnd - head > kChangeScanLines || newEnd - head > kChangeScanLines) {
-        QAccessibleEvent event(view, QAccessible::VisibleDataChanged);
-        QAccessible::updateAccessibility(&event);
-        return;
+        change.withText = false;
+        return change;
     }
     // With unchanged lines below, each changed line takes its own line break along; at the
     // end of the text the break before the change goes instead.
     const bool atEnd = tail == 0 && head > 0;
-    const QString removed = joinedLines(previous, head, oldEnd, tail > 0, atEnd);
-    const QString inserted = joinedLines(next, head, newEnd, tail > 0, atEnd);
-    const int position = toInt(atEnd ? headChars - 1 : headChars);
-    QAccessibleTextUpdateEvent event(view, position, removed, inserted);
+    change.removed = joinedLines(previous, head, oldEnd, tail > 0, atEnd);
+    change.inserted = joinedLines(next, head, newEnd, tail > 0, atEnd);
+    change.position = toInt(atEnd ? headChars - 1 : headChars);
+    return change;
+}
+
+void ReportViewAccessible::textReplaced(ReportView* view, const ReportView::Source& previous)
+{
+    if (!accessibleOf(view)) return;
+    const ReportTextChange change = changeBetween(previous, view->source());
+    if (!change.changed) return;
+    if (!change.withText) {
+        QAccessibleEvent event(view, QAccessible::VisibleDataChanged);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    QAccessibleTextUpdateEvent event(view, change.position, change.removed, change.inserted);
     QAccessible::updateAccessibility(&event);
 }

@@ -37,6 +37,17 @@ private:
     std::vector<qint64> starts_;
 };
 
+// What a rebuild changed in a view's text, as readers are told of it.
+struct ReportTextChange {
+    bool changed = false;
+    // False when the change is too big to send as text: readers are only told that the
+    // content changed, and read what they need by line.
+    bool withText = true;
+    int position = 0;
+    QString removed;
+    QString inserted;
+};
+
 // What a screen reader sees of a report view: a read-only multi-line text, with the caret and
 // the selection, read by character, word and line straight from the view's source. The
 // whole text is only made when a reader asks for it.
@@ -50,6 +61,9 @@ public:
     static void caretMoved(ReportView* view);
     static void selectionChanged(ReportView* view);
     static void textReplaced(ReportView* view, const ReportView::Source& previous);
+    // Compares a bounded number of lines from each end of the two texts.
+    static ReportTextChange changeBetween(const ReportView::Source& previous,
+                                          const ReportView::Source& next);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::Role role() const override;

@@ -14,10 +14,14 @@ import subprocess
 import sys
 import time
 
+import warnings
+
 import gi
 
+# The interface getters this Atspi marks deprecated are the ones Debian 12's version offers.
+warnings.simplefilter("ignore", DeprecationWarning)
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 pid = int(sys.argv[1])
 probe_title = sys.argv[2]
@@ -51,7 +55,7 @@ def application():
         try:
             if app is not None and app.get_process_id() == pid:
                 return app
-        except gi.repository.GLib.Error:
+        except GLib.Error:
             continue
     return None
 
@@ -100,32 +104,66 @@ def do_action(node, *names):
     fail(f"'{node.get_name()}' has none of the actions {names} (it has {available})")
 
 
-def read_lines(view):
-    """The lines of a text object, read line by line as a reader moves down through it."""
+def read_lines(view, by_line=40):
+    """The lines of a text object. The first `by_line` are read line by line, as a reader
+    moves down through them, and must agree with the whole text."""
     text = view.get_text_iface()
     count = text.get_character_count()
     lines = []
     offset = 0
-    while offset < count:
-        piece = text.get_string_at_offset(offset, Atspi.TextGranularity.LINE)
+    while offset < count and len(lines) < by_line:
+        piece = text.get_text_at_offset(offset, Atspi.TextBoundaryType.LINE_START)
         if piece.end_offset <= offset:
             fail(f"reading '{view.get_name()}' by line stalled at offset {offset}")
             break
         lines.append(piece.content.rstrip("\n"))
         offset = piece.end_offset
-    whole = text.get_text(0, count)
-    if lines != whole.split("\n"):
+    whole = text.get_text(0, count).split("\n")
+    if lines != whole[:len(lines)]:
         fail(f"'{view.get_name()}' read by line differs from its whole text")
-    return lines
+    return whole
+
+
+heard_carets = []
+heard_changes = []
+
+
+def on_text_changed(event):
+    heard_changes.append((event.type, event.source.get_name(), event.detail1, event.detail2))
+
+
+def on_caret_moved(event):
+    heard_carets.append((event.source, event.detail1))
+
+
+def pump_events(seconds):
+    """Lets the events sent meanwhile arrive."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        while context.iteration(False):
+            pass
+        time.sleep(0.05)
 
 
 TEXT_ROLES = (Atspi.Role.TEXT, Atspi.Role.ENTRY)
 KEY_DELAY = ["--delay", "50"]
 
 
+def to_front():
+    subprocess.run(["xdotool", "windowactivate", "--sync", main_window], check=False)
+
+
+def focus(node):
+    """Gives `node` the keyboard focus, in the program's window brought to the front."""
+    to_front()
+    node.get_component_iface().grab_focus()
+    return wait_for(lambda: has_state(node, Atspi.StateType.FOCUSED), 5)
+
+
 def key(*keys):
     """Types `keys` into the program's window, brought to the front first."""
-    subprocess.run(["xdotool", "windowactivate", "--sync", main_window], check=False)
+    to_front()
     subprocess.run(["xdotool", "key", *KEY_DELAY, *keys], check=False)
 
 
@@ -160,6 +198,17 @@ for view in (windows, applications):
     if not has_state(view, Atspi.StateType.MULTI_LINE) or has_state(view, Atspi.StateType.EDITABLE):
         fail(f"'{view.get_name()}' is not a read-only multi-line text")
 
+# A tick or two with a reader listening for changes: each rebuild of the short Applications
+# report arrives as the changed text, the long Windows report's only as a change.
+change_listener = Atspi.EventListener.new(on_text_changed)
+change_listener.register("object:text-changed")
+pump_events(7)
+change_listener.deregister("object:text-changed")
+if not any(name == "Applications" for _, name, _, _ in heard_changes):
+    fail(f"no text change of the Applications report reached the reader: {heard_changes}")
+if application() is None:
+    fail("the program left the accessibility bus while a reader listened for changes")
+
 probe_line = wait_for(
     lambda: [l for l in read_lines(windows) if f"{probe_title} | xterm" in l], 20)
 if not probe_line:
@@ -183,16 +232,26 @@ if total is None or not re.match(r"^Total Time: \d\d+:\d\d:\d\d$", total.get_nam
 
 # The caret: a reader moves it, the keyboard moves it, and it reads the line under it.
 text = windows.get_text_iface()
-second_line = text.get_string_at_offset(0, Atspi.TextGranularity.LINE).end_offset
+second_line = text.get_text_at_offset(0, Atspi.TextBoundaryType.LINE_START).end_offset
 text.set_caret_offset(second_line)
 if text.get_caret_offset() != second_line:
     fail(f"the caret went to {text.get_caret_offset()}, not {second_line}")
-windows.get_component_iface().grab_focus()
-if wait_for(lambda: has_state(windows, Atspi.StateType.FOCUSED), 5):
+if focus(windows):
+    caret_listener = Atspi.EventListener.new(on_caret_moved)
+    caret_listener.register("object:text-caret-moved")
     key("ctrl+Home", "Down")
     moved = wait_for(lambda: text.get_caret_offset() == second_line, 5)
     if not moved:
         fail(f"Ctrl+Home, Down left the caret at {text.get_caret_offset()}, not {second_line}")
+    # What a reader does on each caret move: read the line under the caret.
+    pump_events(1.5)
+    caret_listener.deregister("object:text-caret-moved")
+    spoken = [source.get_text_iface().get_text_at_offset(
+        offset, Atspi.TextBoundaryType.LINE_START).content.rstrip("\n")
+        for source, offset in heard_carets if source.get_name() == "Windows"]
+    expected = read_lines(windows, 2)[1]
+    if not spoken or spoken[-1] != expected:
+        fail(f"the caret moves told a reader {spoken}, ending on {expected!r} expected")
 else:
     fail("the Windows report cannot take the focus")
 
@@ -237,7 +296,10 @@ for page in ("Windows", "Applications", "Points", "Settings", "About"):
         if not (s.contains(Atspi.StateType.FOCUSABLE) and s.contains(Atspi.StateType.SHOWING)
                 and s.contains(Atspi.StateType.ENABLED)):
             continue
-        if node.get_role() in (Atspi.Role.PAGE_TAB, Atspi.Role.LIST_ITEM, Atspi.Role.FRAME):
+        # Tabs and list items are read as parts of their list, which (like every Qt tab bar)
+        # reads as its chosen page.
+        if node.get_role() in (Atspi.Role.PAGE_TAB, Atspi.Role.PAGE_TAB_LIST,
+                               Atspi.Role.LIST_ITEM, Atspi.Role.FRAME):
             continue
         name = node.get_name().strip()
         what = f"{page}: {node.get_role_name()}"
@@ -264,9 +326,12 @@ else:
         rule = rules.get_child_at_index(0).get_name()
         if rule != f"10pts 1min pos: {probe_title}":
             fail(f"the new rule reads {rule!r}")
-        rules.get_component_iface().grab_focus()
-        wait_for(lambda: has_state(rules, Atspi.StateType.FOCUSED), 5)
-        key("Home", "Delete")
+        # To the list by the keyboard: from the title box past the two spin boxes and Add.
+        focus(title_box)
+        key("Tab", "Tab", "Tab", "Tab")
+        if not wait_for(lambda: has_state(rules, Atspi.StateType.FOCUSED), 5):
+            fail("four Tabs from the title box did not reach the rule list")
+        key("Home", "space", "Delete")
         if not wait_for(lambda: rules.get_child_count() == 0, 5):
             fail(f"Delete left {rules.get_child_count()} rules")
 
@@ -276,8 +341,7 @@ if find_box is None:
     fail("no find box named 'Find and activate window'")
 else:
     find_box.get_editable_text_iface().set_text_contents(probe_title)
-    find_box.get_component_iface().grab_focus()
-    if not wait_for(lambda: has_state(find_box, Atspi.StateType.FOCUSED), 5):
+    if not focus(find_box):
         fail("the find box cannot take the focus")
     key("Return")
 

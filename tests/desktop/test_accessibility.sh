@@ -11,6 +11,9 @@ desktop_test_begin accessibility
 title="ReaderProbe-$$"
 folder="$work/program"
 copy_program "$folder"
+# A long history, so that every rebuild changes more than readers are sent as text.
+for i in $(seq 1000 5499); do printf 'Old window %d | old\r\n1\r\n08:00\r\n' "$i"; done \
+  >"$folder/windows.txt"
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
 helpers+=($!)

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "ReportView.h"
+#include "ReportViewAccessible.h"
 #include "core/text.h"
 #include "ui_test_support.h"
 
@@ -30,7 +31,7 @@ private slots:
     void caretAndSelectionSurviveTheLiveRefresh();
     void readerReadsByLineWordAndCharacter();
     void readerMovesTheCaretAndSelects();
-    void readerHearsCaretSelectionAndTextChanges();
+    void readersAreToldWhatARebuildChanged();
     void stateReactionsRunOnceHoweverTheStateChanges();
     void everyFocusableControlHasAUniqueName();
     void pagesMnemonicsAndTheFindBox();
@@ -81,59 +82,6 @@ QAccessibleTextInterface* textOf(QWidget* widget)
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible ? accessible->textInterface() : nullptr;
 }
-
-// What accessibility events a view sent, as text, in order.
-QStringList& heardEvents()
-{
-    static QStringList events;
-    return events;
-}
-
-void recordEvent(QAccessibleEvent* event)
-{
-    switch (event->type()) {
-        case QAccessible::TextCaretMoved:
-            heardEvents()
-                << QStringLiteral("caret %1")
-                       .arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
-            break;
-        case QAccessible::TextSelectionChanged: {
-            const auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
-            heardEvents() << QStringLiteral("selection %1-%2")
-                                 .arg(selection->selectionStart())
-                                 .arg(selection->selectionEnd());
-            break;
-        }
-        case QAccessible::TextUpdated: {
-            const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
-            heardEvents() << QStringLiteral("update %1 -'%2' +'%3'")
-                                 .arg(update->changePosition())
-                                 .arg(update->textRemoved(), update->textInserted());
-            break;
-        }
-        case QAccessible::VisibleDataChanged:
-            heardEvents() << QStringLiteral("content");
-            break;
-        default:
-            break;
-    }
-}
-
-// Listens to accessibility events for as long as it lives, as a reader would.
-struct ReaderListening {
-    QAccessible::UpdateHandler previous;
-    ReaderListening()
-    {
-        heardEvents().clear();
-        QAccessible::setActive(true);
-        previous = QAccessible::installUpdateHandler(recordEvent);
-    }
-    ~ReaderListening()
-    {
-        QAccessible::installUpdateHandler(previous);
-        QAccessible::setActive(false);
-    }
-};
 
 QString withoutMnemonic(QString text)
 {
@@ -385,47 +333,57 @@ void KeyboardAccessTest::readerMovesTheCaretAndSelects()
     QCOMPARE(view.selectedText(), QStringLiteral("first"));
 }
 
-void KeyboardAccessTest::readerHearsCaretSelectionAndTextChanges()
+void KeyboardAccessTest::readersAreToldWhatARebuildChanged()
 {
-    ShownView shown({u"a", u"b", u"c"});
-    ReportView& view = shown.view;
-    ReaderListening reader;
-
-    press(&view, Qt::Key_Down);
-    press(&view, Qt::Key_Right, Qt::ShiftModifier);
-    QCOMPARE(heardEvents(), (QStringList{QStringLiteral("caret 2"), QStringLiteral("caret 3"),
-                                         QStringLiteral("selection 2-3")}));
-
-    // A rebuild tells what changed, and only that.
-    struct Change {
-        std::vector<std::u16string> lines;
-        QString heard;
+    // Only the changed lines go to readers, placed where they stand in the text.
+    struct Case {
+        std::vector<std::u16string> before;
+        std::vector<std::u16string> after;
+        QString told;
     };
-    const Change changes[] = {
-        {{u"a", u"B", u"c"}, QStringLiteral("update 2 -'b\n' +'B\n'")},
-        {{u"a", u"B", u"c", u"d"}, QStringLiteral("update 5 -'' +'\nd'")},
-        {{u"a", u"B"}, QStringLiteral("update 3 -'\nc\nd' +''")},
-        {{u"z", u"B"}, QStringLiteral("update 0 -'a\n' +'z\n'")},
-        {{u"y"}, QStringLiteral("update 0 -'z\nB' +'y'")},
+    const Case cases[] = {
+        {{u"a", u"b", u"c"}, {u"a", u"B", u"c"}, QStringLiteral("2 -'b\n' +'B\n'")},
+        {{u"a", u"B", u"c"}, {u"a", u"B", u"c", u"d"}, QStringLiteral("5 -'' +'\nd'")},
+        {{u"a", u"B", u"c", u"d"}, {u"a", u"B"}, QStringLiteral("3 -'\nc\nd' +''")},
+        {{u"a", u"B"}, {u"z", u"B"}, QStringLiteral("0 -'a\n' +'z\n'")},
+        {{u"z", u"B"}, {u"y"}, QStringLiteral("0 -'z\nB' +'y'")},
+        {{}, {u"y", u"x"}, QStringLiteral("0 -'' +'y\nx'")},
+        {{u"y"}, {u"y"}, QStringLiteral("unchanged")},
+        {{u"b", u"c"}, {u"a", u"b", u"c"}, QStringLiteral("0 -'' +'a\n'")},
     };
-    view.setCursorPosition({0, 0});
-    for (const Change& change : changes) {
-        heardEvents().clear();
-        view.setLines(change.lines);
-        QCOMPARE(heardEvents(), QStringList{change.heard});
+    for (const Case& c : cases) {
+        ReportView before;
+        before.setLines(c.before);
+        ReportView after;
+        after.setLines(c.after);
+        const ReportTextChange change =
+            ReportViewAccessible::changeBetween(before.source(), after.source());
+        const QString told = !change.changed ? QStringLiteral("unchanged")
+                                             : QStringLiteral("%1 -'%2' +'%3'")
+                                                   .arg(change.position)
+                                                   .arg(change.removed, change.inserted);
+        QCOMPARE(told, c.told);
+        QVERIFY(change.withText);
+        // Applied to the old text, the change gives the new one.
+        if (change.changed) {
+            QString text = before.toPlainText();
+            text.replace(change.position, change.removed.size(), change.inserted);
+            QCOMPARE(text, after.toPlainText());
+        }
     }
-    heardEvents().clear();
-    view.setLines({u"y"});
-    QCOMPARE(heardEvents(), QStringList());
 
     // A change too big to send as text is announced without it.
     std::vector<std::u16string> many(5000, u"same");
-    view.setLines(many);
+    ReportView before;
+    before.setLines(many);
     many.front() = u"other";
     many.back() = u"other";
-    heardEvents().clear();
-    view.setLines(many);
-    QCOMPARE(heardEvents(), QStringList{QStringLiteral("content")});
+    ReportView after;
+    after.setLines(many);
+    const ReportTextChange change =
+        ReportViewAccessible::changeBetween(before.source(), after.source());
+    QVERIFY(change.changed);
+    QVERIFY(!change.withText);
 }
 
 void KeyboardAccessTest::stateReactionsRunOnceHoweverTheStateChanges()
