@@ -506,6 +506,31 @@ void KeyboardAccessTest::pagesMnemonicsAndTheFindBox()
     QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
     QVERIFY(form.edtFindActivateWindow->hasFocus());
 
+    // No two mnemonics in sight share a letter, on any page.
+    for (int page = 0; page < form.TabbedNotebook1->count(); ++page) {
+        std::map<QKeySequence, QString> owners;
+        auto claim = [&owners, page](const QString& caption) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
+            if (mnemonic.isEmpty()) return;
+            const auto [it, fresh] = owners.emplace(mnemonic, caption);
+            QVERIFY2(fresh, qPrintable(QStringLiteral("page %1: '%2' and '%3' share a mnemonic")
+                                           .arg(page)
+                                           .arg(caption, it->second)));
+        };
+        for (int tab = 0; tab < form.TabbedNotebook1->count(); ++tab) {
+            claim(form.TabbedNotebook1->tabText(tab));
+        }
+        const QList<QWidget*> inSight =
+            form.TabbedNotebook1->widget(page)->findChildren<QWidget*>() +
+            form.Panel2->findChildren<QWidget*>();
+        for (QWidget* widget : inSight) {
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) claim(button->text());
+            if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy()) {
+                claim(label->text());
+            }
+        }
+    }
+
     // The captions read as they always did.
     QCOMPARE(withoutMnemonic(form.cbxPurgeHistoryOnExit->text()),
              QStringLiteral("Purge all history on exit"));
