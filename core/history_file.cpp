@@ -93,6 +93,8 @@ void SaveToFile(const CountMap& counts, const TextMap& lastAccess, const std::st
 
     std::string bytes;
     bytes.reserve(counts.size() * 96);
+    // A first key that starts with U+FEFF would read as a mark and lose it: mark the file.
+    if (!records.empty() && StartsWithByteOrderMark(records.front().key)) bytes.assign(kUtf8Mark);
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (i + kAhead < records.size()) __builtin_prefetch(records[i + kAhead].key.data());

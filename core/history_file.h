@@ -10,7 +10,9 @@ namespace dwellmark::core {
 // The history files (windows.txt, applications.txt) carry a counts map and its last-access
 // map from run to run: records of three lines (key, samples in decimal, last-access text,
 // empty when the key has none), most samples first, every line ended by CR LF, in the ANSI
-// code page without a byte-order mark. An empty counts map is a zero-byte file.
+// code page without a byte-order mark; only a file whose first key starts with U+FEFF gets
+// the UTF-8 mark, which the loader drops, so that the key's own U+FEFF survives. An empty
+// counts map is a zero-byte file.
 
 // Writes the file anew (atomically: the old file stays whole if the write fails). A key
 // that stands only in `lastAccess` is not written. A CR or LF inside a key or text is

@@ -127,9 +127,12 @@ void IniFile::parse(std::string_view bytes)
         start = i;
     }
     if (start < bytes.size()) {
-        // The last line without a break, with a stray odd byte of UTF-16 if there is one.
-        Line line = makeLine(decode(bytes.substr(start, whole - start)));
-        line.raw = std::string(bytes.substr(start));
+        // The last line without a break. A stray odd byte of UTF-16 is half a code unit: it
+        // reads as U+FFFD and is kept as that whole unit, so that lines written after it stay
+        // aligned and read back.
+        Line line = makeLine(decode(bytes.substr(start)));
+        line.raw = whole == bytes.size() ? std::string(bytes.substr(start))
+                                         : encode(decode(bytes.substr(start)));
         lines_.push_back(std::move(line));
     }
 }

@@ -31,7 +31,8 @@ inline constexpr std::size_t kIniMaxValueLength = 2047;
 //   keys, comments, blank lines, their line breaks); a changed key line keeps its place;
 // - a new key goes after the last line of its section, a new section at the end of the file;
 // - new lines end with CR LF; the text is UTF-8 (the ANSI code page here), or UTF-16
-//   little-endian when the file starts with FF FE (a UTF-8 mark EF BB BF is kept too).
+//   little-endian when the file starts with FF FE (a UTF-8 mark EF BB BF is kept too); an odd
+//   byte at the end of a UTF-16 file reads as U+FFFD and is written back as that character.
 // Each write replaces the whole file at once, so a key written is on disk when the call
 // returns and a failed write leaves the old file as it was.
 class IniFile {

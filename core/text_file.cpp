@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
+#include "core/temporary_files.h"
 #include "core/text.h"
 
 namespace dwellmark::core {
@@ -26,6 +28,30 @@ std::string systemReason(int error)
 [[noreturn]] void fail(const char* what, const std::string& path, int error)
 {
     throw FileError(std::string(what) + " \"" + path + "\". " + systemReason(error));
+}
+
+// What stands at `path` when it is no regular file, in the words of ls and file(1).
+std::string kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    return "no regular file";
+}
+
+[[noreturn]] void failNotRegular(const char* what, const std::string& path, mode_t mode)
+{
+    throw FileError(std::string(what) + " \"" + path + "\". It is " + kindOf(mode) +
+                    ", not a regular file");
+}
+
+[[noreturn]] void failTooLarge(const std::string& path, std::uint64_t size)
+{
+    throw FileError("Cannot read file \"" + path + "\". It holds " + std::to_string(size) +
+                    " bytes or more, over the limit of " + std::to_string(kMaxDataFileBytes >> 20) +
+                    " MiB for a data file, far beyond any real history");
 }
 
 bool startsWith(std::string_view bytes, std::string_view mark)
@@ -71,7 +97,7 @@ int createTemporaryBeside(const std::string& path, std::string& tempPath)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".~tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        tempPath = TemporaryFileName(path, ::getpid(), counter++);
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -89,12 +115,29 @@ bool FileExists(const std::string& path)
 
 std::string ReadFileBytes(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail("Cannot open file", path, errno);
-    std::string bytes;
+    // Only a regular file is read: a FIFO, a socket or a device (also behind a link) would
+    // block start-up or never end. Checked before the open, so that no device is opened at
+    // all, and again on what was opened, in case the name changed in between.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (::stat(path.c_str(), &st) != 0) fail("Cannot open file", path, errno);
+    if (!S_ISREG(st.st_mode)) failNotRegular("Cannot open file", path, st.st_mode);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail("Cannot open file", path, errno);
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail("Cannot open file", path, error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        failNotRegular("Cannot open file", path, st.st_mode);
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxDataFileBytes) {
+        ::close(fd);
+        failTooLarge(path, static_cast<std::uint64_t>(st.st_size));
+    }
+    std::string bytes;
+    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -105,6 +148,11 @@ std::string ReadFileBytes(const std::string& path)
             ::close(fd);
             fail("Cannot read file", path, error);
         }
+        // A file that grows while it is read is held to the same bound.
+        if (bytes.size() + static_cast<std::size_t>(got) > kMaxDataFileBytes) {
+            ::close(fd);
+            failTooLarge(path, bytes.size() + static_cast<std::size_t>(got));
+        }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
@@ -113,7 +161,7 @@ std::string ReadFileBytes(const std::string& path)
 
 DecodedText DecodeText(std::string_view bytes)
 {
-    if (startsWith(bytes, "\xEF\xBB\xBF")) {
+    if (startsWith(bytes, kUtf8Mark)) {
         return {decodeUtf8(bytes.substr(3)), TextEncoding::Utf8Bom};
     }
     if (startsWith(bytes, "\xFF\xFE")) {
@@ -187,7 +235,7 @@ std::string EncodeText(std::u16string_view text, TextEncoding encoding)
 {
     switch (encoding) {
         case TextEncoding::Utf8Bom:
-            return "\xEF\xBB\xBF" + toUtf8(text);
+            return std::string(kUtf8Mark) + toUtf8(text);
         case TextEncoding::Utf16LeBom:
             return "\xFF\xFE" + EncodeUtf16Units(text, false);
         case TextEncoding::Utf16BeBom:
@@ -200,6 +248,11 @@ std::string EncodeText(std::u16string_view text, TextEncoding encoding)
 
 void LineEncoder::add(std::u16string_view line)
 {
+    // A first line that starts with U+FEFF would start an unmarked file with EF BB BF, which
+    // every reader takes for a mark and drops: give such a file a mark of its own.
+    if (bytes_.empty() && encoding_ == TextEncoding::Ansi && StartsWithByteOrderMark(line)) {
+        bytes_.assign(kUtf8Mark);
+    }
     if (encoding_ != TextEncoding::Ansi) {
         std::string encoded = EncodeText(line, encoding_);
         // The mark opens the file only: drop it from every line after the first.
@@ -228,15 +281,23 @@ std::string EncodeLines(const std::vector<std::u16string>& lines, TextEncoding e
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
+    // A file the user made read-only is not replaced behind their back, as creating it anew
+    // would fail; the permission bits count, also for root, whom access() lets through. What
+    // is no regular file (a FIFO, a device) is not replaced either.
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode)) failNotRegular("Cannot write file", path, old.st_mode);
+    if (replacing &&
+        ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+        fail("Cannot write file", path, EACCES);
+    }
+
     std::string tempPath;
     const int fd = createTemporaryBeside(path, tempPath);
     if (fd < 0) fail("Cannot create file", path, errno);
 
     // A replaced file keeps its permissions; a new one gets the usual 0666 less the umask.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        (void)::fchmod(fd, old.st_mode & 07777);
-    }
+    if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
 
     int error = 0;
     bool ok = writeAll(fd, bytes, error);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,18 @@ struct DecodedText {
     TextEncoding encoding = TextEncoding::Ansi;
 };
 
+// The largest data file that is read: a year of history is about 100 MB (a million window
+// keys), so anything larger is not one, and reading it would only exhaust memory.
+inline constexpr std::uint64_t kMaxDataFileBytes = std::uint64_t{512} << 20;
+
+// The UTF-8 byte-order mark, and whether a text begins with the character it encodes
+// (U+FEFF), which an unmarked file cannot begin with and keep.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+inline bool StartsWithByteOrderMark(std::u16string_view text)
+{
+    return !text.empty() && text.front() == u'\uFEFF';
+}
+
 // A file that cannot be opened, read, created or written. what() names the file and the
 // system's reason, ready to show to the user.
 class FileError : public std::runtime_error {
@@ -26,7 +39,9 @@ public:
 
 // Paths are the OS's byte strings (UTF-8 on Linux).
 bool FileExists(const std::string& path);
-// The whole file. Throws FileError.
+// The whole file. Throws FileError, also for a path that is no regular file (a FIFO, a
+// socket, a device: none of them is opened for a blocking read) and for a file larger than
+// kMaxDataFileBytes.
 std::string ReadFileBytes(const std::string& path);
 
 // Detects a byte-order mark (EF BB BF, FF FE, FE FF) and decodes the rest accordingly, else
@@ -57,7 +72,8 @@ class LineEncoder {
 public:
     explicit LineEncoder(TextEncoding encoding = TextEncoding::Ansi) : encoding_(encoding) {}
     void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
-    // Appends `line` and CR LF (the mark goes before the first line).
+    // Appends `line` and CR LF (the mark goes before the first line; in the ANSI code page a
+    // first line starting with U+FEFF gets the UTF-8 mark, so that it reads back whole).
     void add(std::u16string_view line);
     const std::string& bytes() const { return bytes_; }
 
@@ -68,7 +84,8 @@ private:
 
 // Replaces the file at `path` as a whole: the bytes go to a temporary file in the same folder,
 // which is flushed to disk and then renamed over `path`. On any failure the old file is left
-// untouched, the temporary file is removed, and FileError is thrown.
+// untouched, the temporary file is removed, and FileError is thrown. A file without any write
+// permission (even for root) or one that is no regular file is not replaced: FileError.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace dwellmark::core
