@@ -14,3 +14,9 @@ if(DWELLMARK_SANITIZE)
                                                       -fno-sanitize-recover=undefined)
   target_link_options(dwellmark_warnings INTERFACE -fsanitize=address,undefined)
 endif()
+if(DWELLMARK_FUZZ)
+  # Coverage for libFuzzer in everything the targets link; the targets add the fuzzer's main.
+  target_compile_options(dwellmark_warnings INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(dwellmark_warnings INTERFACE -fsanitize=address,undefined)
+endif()

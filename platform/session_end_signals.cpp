@@ -14,9 +14,18 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 constexpr int kSignals[] = {SIGTERM, SIGHUP};
+volatile std::sig_atomic_t g_eventLoopRuns = 0;
 
 extern "C" void onTerminationSignal(int signalNumber)
 {
+    if (!g_eventLoopRuns) {
+        // Start-up: no loop would read the pipe before the window is up (a message box of the
+        // start-up could read it, but then the loop starts anyway), and nothing is gathered
+        // that a save could keep. End now, the way the signal ends a program that ignores it.
+        ::signal(signalNumber, SIG_DFL);
+        ::raise(signalNumber);
+        return;
+    }
     const int savedErrno = errno;
     const auto byte = static_cast<unsigned char>(signalNumber);
     // Nothing else is safe in a signal handler; a full pipe already holds a pending signal.
@@ -54,6 +63,11 @@ TerminationSignals::~TerminationSignals()
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+}
+
+void TerminationSignals::eventLoopRuns()
+{
+    g_eventLoopRuns = 1;
 }
 
 void TerminationSignals::drain()

@@ -17,6 +17,12 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
+    // Until this is called, a signal ends the program at once by its default action, without
+    // reaching the event loop: during start-up nothing has been gathered that a save could
+    // keep, and a request to end must not wait until (or be lost before) the loop runs. The
+    // program calls it from its first turn of the main event loop.
+    static void eventLoopRuns();
+
 signals:
     void received(int signalNumber);
 

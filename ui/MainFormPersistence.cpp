@@ -14,8 +14,11 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QTimer>
+#include <cstdio>
 #include <exception>
+#include <new>
 
 #include "Dialogs.h"
 #include "OsPath.h"
@@ -25,8 +28,10 @@
 #include "core/history_file.h"
 #include "core/point_files.h"
 #include "core/settings.h"
+#include "core/temporary_files.h"
 #include "core/text_file.h"
 #include "core/time_text.h"
+#include "platform/desktop_notification.h"
 
 using namespace dwellmark;
 
@@ -183,6 +188,12 @@ void TfrmMain::SaveSettings()
 void TfrmMain::loadDataFiles()
 {
     startupLoading_ = true;
+    // A save that was killed leaves its temporary file behind, as large as the history.
+    core::RemoveLeftoverTemporaryFiles(
+        osPath(programFolder_),
+        {osPath(kWindowsFile), osPath(kApplicationsFile), osPath(kPointWindowsFile),
+         osPath(QStringLiteral("windowpoints.txt")),
+         osPath(QFileInfo(settingsFilePath()).fileName())});
     // A file that is there but cannot be read is said at once and then left alone by every
     // save of this run, so that the history it holds is not replaced by the little gathered
     // since start-up.
@@ -191,6 +202,10 @@ void TfrmMain::loadDataFiles()
         if (!core::FileExists(path)) return;
         try {
             read(path);
+        } catch (const std::bad_alloc&) {
+            unreadableDataFiles_ << name;
+            dialogs_.showError(QStringLiteral("Cannot read file \"%1\". Not enough memory")
+                                   .arg(QString::fromStdString(path)));
         } catch (const std::exception& error) {
             unreadableDataFiles_ << name;
             dialogs_.showError(errorText(error));
@@ -279,10 +294,20 @@ bool TfrmMain::WMQueryEndSession(bool critical)
     } catch (const std::exception& error) {
         failure = errorText(error);
     }
-    // Released before any message, so that a box nobody answers does not hold the shutdown.
     desktop_.endShutdownBlock();
-    if (!failure.isEmpty()) dialogs_.showError(failure);
+    // No box: one that nobody answers would hold the end of the session until the system
+    // kills the program.
+    if (!failure.isEmpty()) reportSessionEndFailure(failure);
     return true;
+}
+
+void TfrmMain::reportSessionEndFailure(const QString& failure)
+{
+    std::fprintf(stderr, "Dwellmark: %s\n", failure.toLocal8Bit().constData());
+    std::fflush(stderr);
+    const bool inTray = QSystemTrayIcon::supportsMessages() && TrayIcon1->isVisible();
+    showTrayBalloon(failure, true);
+    if (!inTray) platform::sendDesktopNotification(QStringLiteral("Dwellmark"), failure);
 }
 
 void TfrmMain::tmrAutosaveTimer()

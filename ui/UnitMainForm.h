@@ -255,6 +255,9 @@ private:
     // Purge or save the history and point progress, write the rule list and the settings:
     // everything of the close sequence but the hotkey. Throws the first failing step's error.
     void saveAllFiles();
+    // A save at the end of the session failed: said on standard error and in a notification
+    // (the tray balloon where there is a tray), never in a box that would hold the session.
+    void reportSessionEndFailure(const QString& failure);
     void openPlayerOnExistingFile(TMediaPlayer* player, const QString& path);
     // Data files that exist but could not be read at start-up: no save replaces them, so
     // the history they hold is not overwritten by the little gathered since.

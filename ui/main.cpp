@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 
@@ -9,6 +10,7 @@
 #include "StartupOptions.h"
 #include "UnitMainForm.h"
 #include "platform/desktop_factory.h"
+#include "platform/session_end_signals.h"
 
 int main(int argc, char* argv[])
 {
@@ -31,6 +33,8 @@ int main(int argc, char* argv[])
             // taskbar instead, and the icon docks when a tray appears.
             frmMain.showMinimized();
         }
+        // From the loop's first turn on, SIGTERM and SIGHUP save before the program ends.
+        QTimer::singleShot(0, &app, &dwellmark::platform::TerminationSignals::eventLoopRuns);
         app.exec();
     } catch (const std::exception& error) {
         QtDialogs().showError(QString::fromUtf8(error.what()));

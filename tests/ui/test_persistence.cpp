@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -10,9 +13,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <future>
 
 #include "ReportView.h"
 #include "StartupOptions.h"
@@ -97,6 +104,31 @@ private:
     }
 };
 
+// What `run` writes to standard error.
+QString capturedStandardError(const std::function<void()>& run)
+{
+    std::fflush(stderr);
+    QTemporaryFile file;
+    if (!file.open()) return QStringLiteral("(no temporary file)");
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    file.seek(0);
+    return QString::fromLocal8Bit(file.readAll());
+}
+
+// The id of a process that has surely ended: a child that was waited for.
+qint64 endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
 void registerHotkey(MainFormFixture& f, TfrmMain& form)
 {
     f.desktop.registeredHotkeys = {TfrmMain::kHotkeyId};
@@ -129,6 +161,9 @@ private slots:
     void autosaveWritesWithoutTouchingTheHotkey();
     void autosaveFailureGoesToTheStatusBar();
     void autosaveIsOffWhilePurgeOnExitIsOn();
+    void aFifoInPlaceOfADataFileIsSaidAndKept();
+    void readOnlyDataFilesStopTheClose();
+    void leftoverTemporaryFilesGoAtStartUp();
 };
 
 void PersistenceTest::withoutSettingsFileTheDefaultsShow()
@@ -547,13 +582,16 @@ void PersistenceTest::sessionEndSavesUnderTheBlockAndKeepsTheHotkey()
     QCOMPARE(f.desktop.unregisterCount, 0);
     QCOMPARE(f.desktop.registeredHotkeys, std::vector<int>{TfrmMain::kHotkeyId});
 
-    // A failing save still lets the session end, releases the block and says why.
+    // A failing save still lets the session end, releases the block and says why: on
+    // standard error and in a notification, never in a box that would hold the session.
     QFile::remove(f.path(kSettings));
     QVERIFY(QDir().mkpath(f.path(kSettings)));
-    QVERIFY(form.WMQueryEndSession(false));
+    const QString failure = QStringLiteral("Unable to write to ") + f.path(kSettings);
+    const QString errors = capturedStandardError([&] { QVERIFY(form.WMQueryEndSession(false)); });
     QCOMPARE(f.desktop.shutdownUnblocks, 2);
-    QCOMPARE(f.dialogs.errors,
-             QStringList{QStringLiteral("Unable to write to ") + f.path(kSettings)});
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(form.trayBalloonText(), failure);
+    QCOMPARE(errors, QStringLiteral("Dwellmark: ") + failure + QLatin1Char('\n'));
 }
 
 void PersistenceTest::autosaveWritesWithoutTouchingTheHotkey()
@@ -607,6 +645,92 @@ void PersistenceTest::autosaveIsOffWhilePurgeOnExitIsOn()
                                       "timeout"));
     QVERIFY(QDir(f.programFolder()).entryList(QDir::Files).isEmpty());
     QCOMPARE(form.ledger.dictWindows.size(), std::size_t{1});
+}
+
+void PersistenceTest::aFifoInPlaceOfADataFileIsSaidAndKept()
+{
+    const struct {
+        const char* name;
+        const char* error;  // the box at start-up; empty for none
+    } cases[] = {
+        {"windows.txt", "Cannot open file \"%1\". It is a FIFO, not a regular file"},
+        {"temppointwindows.txt", "Cannot open file \"%1\". It is a FIFO, not a regular file"},
+        {"windowpoints.txt", "Cannot open file \"%1\". It is a FIFO, not a regular file"},
+        // An unreadable settings file reads as the defaults, as it always has; the close then
+        // stops at it.
+        {"dwellmark.ini", ""},
+    };
+    for (const auto& c : cases) {
+        MainFormFixture f;
+        const QString fifo = f.path(c.name);
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+        // Should the start-up block on the FIFO, its other end is opened after a while, so
+        // that the test fails instead of hanging.
+        std::promise<void> started;
+        auto rescue = std::async(std::launch::async, [&, ready = started.get_future()]() mutable {
+            if (ready.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        });
+        TfrmMain& form = f.create();
+        started.set_value();
+        rescue.wait();
+        const QStringList expected =
+            *c.error ? QStringList{QString::fromUtf8(c.error).arg(fifo)} : QStringList();
+        QCOMPARE(f.dialogs.errors, expected);
+
+        form.show();
+        track(form);
+        const bool closed = form.close();
+        QCOMPARE(closed, *c.error != '\0');
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(fifo).constData(), &st) == 0);
+        QVERIFY2(S_ISFIFO(st.st_mode), c.name);
+    }
+}
+
+void PersistenceTest::readOnlyDataFilesStopTheClose()
+{
+    for (const char* name :
+         {"windows.txt", "applications.txt", "temppointwindows.txt", "windowpoints.txt"}) {
+        MainFormFixture f;
+        f.writeFile(name, "");
+        QVERIFY(QFile::setPermissions(f.path(name), QFileDevice::ReadOwner |
+                                                        QFileDevice::ReadGroup |
+                                                        QFileDevice::ReadOther));
+        TfrmMain& form = f.create();
+        form.show();
+        track(form);
+        registerHotkey(f, form);
+        QVERIFY2(!form.close(), name);
+        QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Cannot write file \"%1\". "
+                                                              "Permission denied")
+                                                   .arg(f.path(name))});
+        QVERIFY(form.isVisible());
+        QCOMPARE(f.readFile(name), QByteArray());
+        // The close stopped there: the settings come last and were not written.
+        QVERIFY(!QFile::exists(f.path(kSettings)));
+        QCOMPARE(f.desktop.unregisterCount, 0);
+        QVERIFY(
+            QFile::setPermissions(f.path(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+}
+
+void PersistenceTest::leftoverTemporaryFilesGoAtStartUp()
+{
+    MainFormFixture f;
+    const QString gone = QString::number(endedProcessId());
+    const QString running = QString::number(::getppid());
+    const QStringList leftovers = {
+        "windows.txt.~tmp" + gone + "-0", "applications.txt.~tmp" + gone + "-4",
+        "temppointwindows.txt.~tmp" + gone + "-1", "windowpoints.txt.~tmp" + gone + "-2",
+        "dwellmark.ini.~tmp" + gone + "-3"};
+    const QStringList kept = {"windows.txt.~tmp" + running + "-0", "notes.txt.~tmp" + gone + "-0",
+                              "windows.txt.~tmp" + gone};
+    for (const QString& name : leftovers + kept) f.writeFile(name, "half a history");
+    f.create();
+    for (const QString& name : leftovers) QVERIFY2(!QFile::exists(f.path(name)), qPrintable(name));
+    for (const QString& name : kept) QVERIFY2(QFile::exists(f.path(name)), qPrintable(name));
 }
 
 QTEST_MAIN(PersistenceTest)
