@@ -287,10 +287,10 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes)
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode)) failNotRegular("Cannot write file", path, old.st_mode);
-    if (replacing &&
-        ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+    if (replacing && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         fail("Cannot write file", path, EACCES);
     }
+    if (replacing && ::access(path.c_str(), W_OK) != 0) fail("Cannot write file", path, errno);
 
     std::string tempPath;
     const int fd = createTemporaryBeside(path, tempPath);
