@@ -44,6 +44,43 @@ else
   kill -9 "$pid" 2>/dev/null
 fi
 
+# A history file of the wrong shape: the start-up says so in a box; SIGTERM while it is up ends
+# the program at once, and nothing is written.
+folder="$work/startup-box"
+copy_program "$folder"
+printf 'A | a\r\n1\r\n' >"$folder/windows.txt"
+launch_program "$folder" "$folder.log"
+if wait_until 200 has_program_window "$pid"; then
+  kill -s TERM "$pid"
+  expect_ends_within "$pid" 30 "SIGTERM while the start-up shows a box"
+  [ "$code" -eq 143 ] || fail "SIGTERM while the start-up shows a box: exit code $code"
+  for name in applications.txt temppointwindows.txt windowpoints.txt dwellmark.ini; do
+    [ ! -e "$folder/$name" ] || fail "SIGTERM during the start-up wrote $name"
+  done
+else
+  fail "startup-box: no window appeared"
+fi
+
+# A read-only settings file: SIGTERM once running ends the program with the failure on
+# standard error, without waiting for anyone to answer a box.
+folder="$work/readonly-settings"
+copy_program "$folder"
+printf '[MainSettings]\r\nSortBy=2\r\n' >"$folder/dwellmark.ini"
+chmod 0444 "$folder/dwellmark.ini"
+launch_program "$folder" "$folder.log"
+if wait_until 200 has_program_window "$pid"; then
+  sleep 4
+  kill -s TERM "$pid"
+  expect_ends_within "$pid" 100 "SIGTERM with a read-only settings file"
+  [ "$code" -eq 0 ] || fail "SIGTERM with a read-only settings file: exit code $code"
+  grep -qF "Dwellmark: Unable to write to $folder/dwellmark.ini" "$folder.log" ||
+    fail "the settings failure was not on standard error: $(cat "$folder.log")"
+  [ "$(cat "$folder/dwellmark.ini")" = "$(printf '[MainSettings]\r\nSortBy=2\r\n')" ] ||
+    fail "the read-only settings file changed"
+else
+  fail "readonly-settings: no window appeared"
+fi
+
 # A read-only windows.txt and a leftover temporary file of a killed save; SIGTERM once running.
 folder="$work/readonly"
 copy_program "$folder"
