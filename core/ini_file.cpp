@@ -261,7 +261,11 @@ void IniFile::writeString(std::u16string_view section, std::u16string_view key,
         next.push_back(std::move(header));
         next.push_back(keyLine(key));
     } else if (const auto index = findKey(*span, key)) {
-        if (next[*index].value == oneLine) return;
+        if (next[*index].value == oneLine) {
+            // Nothing to change, but a file that cannot take the write must still say so.
+            if (isReadOnlyFile(path_)) throw IniWriteError("Unable to write to " + path_);
+            return;
+        }
         next[*index] = keyLine(next[*index].name);
     } else {
         // After the section's last non-blank line, so blank lines before the next section

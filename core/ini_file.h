@@ -57,7 +57,7 @@ public:
     bool readBool(std::u16string_view section, std::u16string_view key, bool fallback) const;
 
     // Sets the key and writes the file at once. A key that already holds exactly `value`
-    // needs no write. A line break in `value` becomes a blank, so that a value stays on its
+    // needs no write, yet still throws when the file is read-only. A line break in `value` becomes a blank, so that a value stays on its
     // line. Throws IniWriteError when the file cannot be written (a read-only file counts).
     void writeString(std::u16string_view section, std::u16string_view key,
                      std::u16string_view value);

@@ -36,9 +36,8 @@ std::optional<std::int32_t> ParseIntegerText(std::u16string_view text)
         i += 2;
     }
 
-    // Hexadecimal stops at 7FFFFFFF whatever the sign; decimal admits the one extra negative.
-    const std::int64_t limit =
-        base == 16 ? 0x7FFFFFFF : (negative ? std::int64_t{2147483648} : std::int64_t{2147483647});
+    // The signed 32-bit range in either base: no hexadecimal value wraps into a negative one.
+    const std::int64_t limit = negative ? std::int64_t{2147483648} : std::int64_t{2147483647};
     if (i == text.size()) return std::nullopt;
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {

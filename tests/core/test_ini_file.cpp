@@ -218,6 +218,9 @@ TEST(IniFile, WriteFailureNamesTheFileAndLeavesItAlone)
             EXPECT_EQ(std::string(error.what()), "Unable to write to " + path);
         }
     }
+    // A key that already holds the value needs no write, but a read-only file still says so:
+    // the close must not pass for saved.
+    EXPECT_THROW(IniFile(readOnly).writeBool(u"A", u"k", true), IniWriteError);
     EXPECT_EQ(readAll(readOnly), "[A]\r\nk=1\r\n");
     EXPECT_TRUE(std::filesystem::is_directory(directory));
     // Nothing left behind beside them.

@@ -31,6 +31,9 @@ TEST(ParseIntegerText, ReadsTheNumberForms)
         {u"+0x10", 16},
         {u"  -0x7FFFFFFF", -2147483647},
         {u"0x7FFFFFFF", 2147483647},
+        // The 32-bit minimum is in range in either base.
+        {u"-0x80000000", -2147483647 - 1},
+        {u"-$80000000", -2147483647 - 1},
         {u"$0000000000007FFFFFFF", 2147483647},
     };
     for (const auto& c : cases) {
@@ -51,9 +54,10 @@ TEST(ParseIntegerText, RejectsEverythingElse)
         u"\u00A012",  // a no-break space is not a space
         u"- 12",      // the sign sits right before the digits
         u"--1",        u"2147483648", u"-2147483649", u"99999999999999999999",
-        u"0x80000000",  // hexadecimal stops at 7FFFFFFF
-        u"$FFFFFFFF",  u"-$80000000", u"$",           u"0x",
-        u"x",          u"$g",         u"0x 1",        u"$-1",
+        u"0x80000000",  // hexadecimal does not wrap into the negatives
+        u"$FFFFFFFF",  u"-$80000001", u"-0x80000001", u"$",
+        u"0x",         u"x",          u"$g",          u"0x 1",
+        u"$-1",
         u"\uFF11",  // a full-width digit is not a digit
     };
     for (const auto& text : cases) {
