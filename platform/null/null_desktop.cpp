@@ -2,7 +2,6 @@
 #include "platform/null/null_desktop.h"
 
 #include <QDesktopServices>
-#include <QLocale>
 #include <QTime>
 #include <QUrl>
 
@@ -14,8 +13,8 @@ namespace dwellmark::platform {
 LocalTime NullDesktop::localTime()
 {
     const QTime now = QTime::currentTime();
-    const QString text = QLocale::system().toString(now, QLocale::LongFormat);
-    return {now.hour(), now.minute(), now.second(), text.toStdU16String()};
+    return {now.hour(), now.minute(), now.second(),
+            locale_.longTimeText(now.hour(), now.minute(), now.second())};
 }
 
 bool NullDesktop::openUrl(const std::u16string& url)
