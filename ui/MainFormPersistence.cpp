@@ -139,11 +139,14 @@ void TfrmMain::LoadSettings()
         QString::fromStdU16String(core::TotalSecToHMS(totalPositiveSeconds)));
     lblWastedTime->setText(QString::fromStdU16String(core::TotalSecToHMS(totalNegativeSeconds)));
 
-    // Setting a sound file's text runs its change reaction (the missing-file mark) once.
+    // A sound file's text that changes runs its change reaction (the missing-file mark) once;
+    // one that stays as it was (an empty value into the empty box) is no change.
     auto assignSoundFile = [this](QLineEdit* edit, const std::u16string& text) {
+        const QString path = QString::fromStdU16String(text);
+        if (edit->text() == path) return;
         {
             const QSignalBlocker quiet(edit);
-            edit->setText(QString::fromStdU16String(text));
+            edit->setText(path);
         }
         edtSoundMinuteToPlayChange(edit);
     };

@@ -153,6 +153,10 @@ void TfrmMain::Delete2Click()
     const QList<QListWidgetItem*> selected = lstbxWindowPoints->selectedItems();
     if (selected.isEmpty()) return;
     delete lstbxWindowPoints->takeItem(lstbxWindowPoints->row(selected.first()));
+    // The list moves its selection to a neighbour of the taken entry; left there, a second
+    // (or a held) Del would delete rules nobody chose.
+    lstbxWindowPoints->setCurrentItem(nullptr);
+    lstbxWindowPoints->clearSelection();
 }
 
 void TfrmMain::btnClearPointsClick()

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 #include <functional>
 #include <optional>
 #include <string>
@@ -182,9 +183,21 @@ void TfrmMain::tmrStartupTimer()
 {
     tmrStartup->stop();
     hotkeyRegistered = desktop_.registerHotkey(winId(), kHotkeyId);
-    if (!hotkeyRegistered) {
-        dialogs_.showMessage(QStringLiteral("Unable to assign CTRL+ALT+F as a global hotkey"));
+    if (hotkeyRegistered) return;
+    // The box belongs over the window. A window that is still on its way to the screen (a slow
+    // start-up, a busy window manager) gets there first; one started hidden never does.
+    const QWindow* window = windowHandle();
+    if (cbxStartHiddenInTray->isChecked() || (window && window->isExposed())) {
+        showHotkeyFailure();
+    } else {
+        hotkeyFailurePending_ = true;
     }
+}
+
+void TfrmMain::showHotkeyFailure()
+{
+    hotkeyFailurePending_ = false;
+    dialogs_.showMessage(QStringLiteral("Unable to assign CTRL+ALT+F as a global hotkey"));
 }
 
 void TfrmMain::WMHotKey(int id)

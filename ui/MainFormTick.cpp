@@ -9,6 +9,7 @@
 
 #include "TMediaPlayer.h"
 #include "UnitMainForm.h"
+#include "core/time_text.h"
 
 using namespace dwellmark;
 
@@ -19,14 +20,8 @@ void TfrmMain::eventSwitchWindow(const std::u16string& previousKey, std::int32_t
         0, QString::fromStdU16String(core::SwitchNotice(previousKey, previousSeconds, newKey)));
 }
 
-void TfrmMain::Timer1Timer()
+void TfrmMain::sampleForegroundWindow(const platform::LocalTime& now)
 {
-    if (tickRunning_) return;
-    const QScopedValueRollback<bool> running(tickRunning_, true);
-    if (!desktop_.canSampleForeground()) {
-        setStatusText(0, QStringLiteral("Tracking is unavailable on this desktop."));
-        return;
-    }
     const platform::ForegroundSample sample = desktop_.sampleForeground();
     core::TickBegin begun = core::BeginTick(ledger, tick, sample.title, sample.imagePath);
     if (begun.switchNotice) setStatusText(0, QString::fromStdU16String(*begun.switchNotice));
@@ -34,10 +29,30 @@ void TfrmMain::Timer1Timer()
     std::int32_t pointSeconds = begun.pointSeconds;
     GainLosePointWindowMatch(begun.windowKey, pointSeconds, begun.windowSwitched);
 
-    const platform::LocalTime now = desktop_.localTime();
     const std::u16string lastAccess =
         core::FinishTick(ledger, begun, pointSeconds, sample.imagePath, now.hour, now.minute);
     lblEndTime->setText(QString::fromStdU16String(lastAccess));
+}
+
+void TfrmMain::Timer1Timer()
+{
+    if (tickRunning_) return;
+    const QScopedValueRollback<bool> running(tickRunning_, true);
+    const platform::LocalTime now = desktop_.localTime();
+    if (desktop_.canSampleForeground()) {
+        sampleForegroundWindow(now);
+    } else {
+        // Said at the first tick. Another notice that takes its place (a search, the chime)
+        // stands for a whole tick before it comes back, so that it can be read.
+        const QString unavailable = QStringLiteral("Tracking is unavailable on this desktop.");
+        const QString shown = statusText(0);
+        if (shown != unavailable && (!unavailableSaid_ || shown == statusAtLastTick_)) {
+            setStatusText(0, unavailable);
+        }
+        unavailableSaid_ = true;
+        // Nothing is charged, but the clock, the chime and the views carry on.
+        lblEndTime->setText(QString::fromStdU16String(core::LastAccessText(now.hour, now.minute)));
+    }
 
     if (cbxMinuteToPlay->isChecked()) {
         const QString chimeFile = edtSoundMinuteToPlay->text();
@@ -55,4 +70,5 @@ void TfrmMain::Timer1Timer()
     }
 
     if (!isMinimized() && !cbxPauseLiveData->isChecked()) SortRefreshRichEdits();
+    statusAtLastTick_ = statusText(0);
 }

@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include "Dialogs.h"
 #include "ProgramFolderCheck.h"
@@ -107,7 +108,9 @@ void TfrmMain::setTrayHint(const QString& hint)
 void TfrmMain::showTrayBalloon(const QString& text, bool show)
 {
     trayBalloonText_ = text;
-    if (show && QSystemTrayIcon::supportsMessages() && TrayIcon1->isVisible()) {
+    if (!show) return;
+    ++trayBalloonsAsked_;
+    if (QSystemTrayIcon::supportsMessages() && TrayIcon1->isVisible()) {
         TrayIcon1->showMessage(QString(), text, QSystemTrayIcon::NoIcon);
     }
 }
@@ -120,6 +123,9 @@ void TfrmMain::connectHandlers()
     spineditWindowPoints->installEventFilter(this);
     lstbxWindowPoints->installEventFilter(this);
     edtFindActivateWindow->installEventFilter(this);
+    // The window's exposure tells when it is on screen (the hotkey failure box waits for it).
+    winId();
+    windowHandle()->installEventFilter(this);
     // The two messages the window handles itself arrive from the desktop: the session's end
     // (WMQueryEndSession) is routed by the persistence handlers, the global hotkey (WMHotKey)
     // by the shell's.
@@ -132,6 +138,13 @@ void TfrmMain::connectHandlers()
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Expose && hotkeyFailurePending_ && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        // After the window's first paint, so that the box comes over a drawn window.
+        QTimer::singleShot(kHotkeyFailureDelayMs, this, [this] {
+            if (hotkeyFailurePending_) showHotkeyFailure();
+        });
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // The handlers look at the key but never consume it.

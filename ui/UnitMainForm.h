@@ -67,6 +67,8 @@ public:
     void setTrayHint(const QString& hint);
     QString trayBalloonText() const { return trayBalloonText_; }
     void showTrayBalloon(const QString& text, bool show);
+    // How many balloons the tray was asked to show (it shows them where it can).
+    int trayBalloonsAsked() const { return trayBalloonsAsked_; }
 
     // ---- Operations ---------------------------------------------------------------------
     void eventSwitchWindow(const std::u16string& previousKey, std::int32_t previousSeconds,
@@ -237,6 +239,12 @@ private:
     // A sound being opened inside the tick spins a local event loop; a tick that fired there
     // must not run inside the one still in progress.
     bool tickRunning_ = false;
+    // The tick's steps that need the foreground window: charge it, score it, show its time.
+    void sampleForegroundWindow(const dwellmark::platform::LocalTime& now);
+    // Where the foreground cannot be sampled: whether the tick has said so, and what status
+    // panel 0 showed when the last tick ended.
+    bool unavailableSaid_ = false;
+    QString statusAtLastTick_;
 
     dwellmark::platform::Desktop& desktop_;
     Dialogs& dialogs_;
@@ -245,6 +253,7 @@ private:
     int trayIconIndex_ = 0;
     QString trayHint_;
     QString trayBalloonText_;
+    int trayBalloonsAsked_ = 0;
 
     // ---- persistence ----
     // How often the history, point and settings files are saved while purge on exit is off,
@@ -290,6 +299,10 @@ private:
     void dockTrayIconWhenTrayAppears();
     void chooseSoundFile(QLineEdit* box, TMediaPlayer* player);
     QString productPageHost() const;
+    void showHotkeyFailure();
+    // The hotkey failed while the window was not yet on screen: the box waits for the window.
+    bool hotkeyFailurePending_ = false;
+    static constexpr int kHotkeyFailureDelayMs = 10;
     bool (*systemTrayAvailable_)() = nullptr;
     QTimer* trayDockTimer_ = nullptr;
 };

@@ -18,8 +18,9 @@ int main(int argc, char* argv[])
     try {
         const QString programFile = QCoreApplication::applicationFilePath();
         const bool startHidden = readStartHiddenInTray(programFile);
+        // Only the name: a display name would be added to every window title (" — Dwellmark"),
+        // and the dialogs' titles are their own.
         QApplication::setApplicationName(QStringLiteral("Dwellmark"));
-        QApplication::setApplicationDisplayName(QStringLiteral("Dwellmark"));
         QtDialogs dialogs;
         applyGlossyStyle(app, dialogs);
 

@@ -23,6 +23,7 @@ public:
     std::deque<ForegroundSample> queuedSamples;  // consumed one per sampleForeground()
     LocalTime time{9, 5, 0, u"9:05:00 AM"};
     bool hotkeyAvailable = true;
+    bool windowsStartOnTop = false;  // staysOnTop() of a window the program never set
     bool urlOpens = true;
     std::map<std::u16string, WindowId> windowsByTitle;  // findWindowByTitle answers
     std::map<WindowId, bool> iconic;
@@ -51,7 +52,11 @@ public:
     LocalTime localTime() override { return time; }
     const Locale& locale() const override { return locale_; }
     void setStaysOnTop(WindowId window, bool top) override { onTop[window] = top; }
-    bool staysOnTop(WindowId window) override { return onTop[window]; }
+    bool staysOnTop(WindowId window) override
+    {
+        const auto known = onTop.find(window);
+        return known == onTop.end() ? windowsStartOnTop : known->second;
+    }
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override { return iconic[window]; }
     void restoreWindow(WindowId window) override;

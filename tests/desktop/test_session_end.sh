@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program, told to end in each way a Linux desktop tells it, writes every data file
 # first: SIGTERM, SIGHUP, the window manager's close, and logind's PrepareForShutdown (saved
-# while its delay inhibitor holds the shutdown, which is released afterwards). Runs inside
+# while its delay inhibitor holds the shutdown, which is released afterwards: the program's own
+# system calls, traced, show every file in place before the inhibitor's pipe is closed). Runs inside
 # with-desktop-session; each case uses its own copy of the program in a fresh folder, so the
 # data files land there.
 set -u
@@ -83,16 +84,56 @@ prepare_for_shutdown() {
 }
 wait_until 100 not_held || fail "the logind stand-in did not start: $(cat "$work/logind.log")"
 
+# The pipe that is the program's inhibitor: logind (here its stand-in, process $1) keeps one
+# end, the program (process $2) the other; prints "pipe:[inode]".
+inhibitor_pipe() {
+  comm -12 <(pipes_of "$1") <(pipes_of "$2") | head -n1
+}
+pipes_of() {
+  for fd in /proc/"$1"/fd/*; do readlink "$fd"; done 2>/dev/null | grep '^pipe:' | sort -u
+}
+
+# Every data file in trace $1 was put in place (renamed over its name) before the pipe $2 was
+# closed: the order of one thread's system calls, which no polling can get wrong.
+expect_written_before_release() {
+  local trace=$1 pipe=$2 name released renamed
+  released=$(grep -n "close([0-9]*<$pipe>)" "$trace" | tail -n1 | cut -d: -f1)
+  if [ -z "$released" ]; then
+    fail "logind: the trace shows no release of the inhibitor ($pipe)"
+    return
+  fi
+  for name in "${data_files[@]}"; do
+    renamed=$(grep -n "rename.*\"$folder/$name\"" "$trace" | head -n1 | cut -d: -f1)
+    if [ -z "$renamed" ]; then
+      fail "logind: the trace shows no write of $name"
+    elif [ "$renamed" -gt "$released" ]; then
+      fail "logind: $name was written after the inhibitor was released"
+    fi
+  done
+}
+
 folder="$work/logind"
 if start_program "$folder"; then
   wait_until 100 held || fail "logind: no delay inhibitor while running: $(inhibitors)"
   for name in "${data_files[@]}"; do
     [ ! -e "$folder/$name" ] || fail "logind: $name written before the shutdown"
   done
+  logind_pid=$(gdbus call --system -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    -m org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.login1 | tr -dc '0-9')
+  pipe=$(inhibitor_pipe "$logind_pid" "$pid")
+  [ -n "$pipe" ] || fail "logind: no pipe shared with the logind stand-in"
+  # Watch the program's renames and closes, with the file or pipe each names.
+  strace -f -qq -y --seccomp-bpf -e trace=rename,renameat,renameat2,close -o "$work/trace" \
+    -p "$pid" 2>"$work/strace.log" &
+  tracer=$!
+  helpers+=("$tracer")
+  sleep 1
   prepare_for_shutdown true
   if wait_until 100 not_held; then
-    # The files were written before the inhibitor went.
     expect_saved "$folder" "PrepareForShutdown"
+    kill "$tracer"
+    wait "$tracer" 2>/dev/null
+    [ -n "$pipe" ] && expect_written_before_release "$work/trace" "$pipe"
   else
     fail "logind: the inhibitor was not released: $(inhibitors)"
   fi

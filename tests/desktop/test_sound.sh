@@ -131,6 +131,18 @@ for attempt in 1 2; do
 done
 [ "$peak" -gt 4000 ] || fail "the sink's monitor recorded no tone (peak $peak)"
 
+# ---- Where the window in front cannot be sampled the chime still sounds ----------------------
+# Qt's offscreen platform gives the program no desktop to sample (tracking is unavailable), yet
+# the tick keeps the clock and the chime.
+folder="$work/unsampled"
+copy_program "$folder"
+printf '[MainSettings]\r\nPlaySoundMinuteToPlay=1\r\nMinuteToPlay=1\r\nSoundFileMinuteToPlay=%s\r\n' \
+  "$work/chime.wav" >"$folder/dwellmark.ini"
+launch_program "$folder" "$folder.log" XDG_CONFIG_HOME="$folder/config" QT_QPA_PLATFORM=offscreen
+wait_until 150 playing_stream_of "$pid" ||
+  fail "without a foreground to sample the chime did not play: $(cat "$folder.log")"
+kill "$pid"
+
 # ---- With the chime off the program stays silent ---------------------------------------------
 record "$work/quiet.raw"
 if start_program "$work/quiet" 0; then

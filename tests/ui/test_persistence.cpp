@@ -155,6 +155,7 @@ private slots:
     void purgeYesEmptiesTheHistory();
     void purgeOnExitLeavesNoHistoryAndAsksNothing();
     void unwritableSettingsKeepTheWindowOpen();
+    void readOnlySettingsWithNothingChangedKeepTheWindowOpen();
     void closeAndQuitRunsTheCloseSequence();
     void criticalSessionEndSavesNothing();
     void sessionEndSavesUnderTheBlockAndKeepsTheHotkey();
@@ -169,6 +170,8 @@ private slots:
 void PersistenceTest::withoutSettingsFileTheDefaultsShow()
 {
     MainFormFixture f;
+    // The window starts on top, so that only the loader's step can take it off.
+    f.desktop.windowsStartOnTop = true;
     TfrmMain& form = f.create();
     QVERIFY(form.cbxMinimizeToTray->isChecked());
     QVERIFY(form.cbxShowBalloonHint->isChecked());
@@ -190,7 +193,7 @@ void PersistenceTest::withoutSettingsFileTheDefaultsShow()
     QCOMPARE(form.lblWastedTime->text(), QStringLiteral("00:00:00"));
     QCOMPARE(form.staticBit->text(), QStringLiteral("64bit"));
     QVERIFY(!form.mediaMinuteToPlay->isOpen());
-    QVERIFY(!f.desktop.onTop[form.winId()]);
+    QVERIFY(!f.desktop.staysOnTop(form.winId()));
     // Loading writes nothing.
     QVERIFY(!QFile::exists(f.path(kSettings)));
 }
@@ -537,6 +540,24 @@ void PersistenceTest::unwritableSettingsKeepTheWindowOpen()
     expectTrackedFilesWritten(f);
     QCOMPARE(f.desktop.unregisterCount, 0);
     QCOMPARE(f.desktop.registeredHotkeys, std::vector<int>{TfrmMain::kHotkeyId});
+}
+
+void PersistenceTest::readOnlySettingsWithNothingChangedKeepTheWindowOpen()
+{
+    MainFormFixture f;
+    TfrmMain& form = f.create();
+    form.show();
+    form.SaveSettings();
+    const QByteArray saved = f.readFile(kSettings);
+    // Every key already holds its value; the file still cannot take the close's writes.
+    QVERIFY(QFile::setPermissions(f.path(kSettings), QFileDevice::ReadOwner));
+    QVERIFY(!form.close());
+    QVERIFY(
+        QFile::setPermissions(f.path(kSettings), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(f.dialogs.errors,
+             QStringList{QStringLiteral("Unable to write to ") + f.path(kSettings)});
+    QVERIFY(form.isVisible());
+    QCOMPARE(f.readFile(kSettings), saved);
 }
 
 void PersistenceTest::closeAndQuitRunsTheCloseSequence()

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -163,10 +165,23 @@ void PointsTest::deleteRemovesTheSelectedEntry()
     QCOMPARE(listEntries(form), (QStringList{QStringLiteral("10pts 1min pos: A"),
                                              QStringLiteral("10pts 1min pos: C")}));
 
+    // After a delete nothing is selected: a second Delete deletes nothing.
+    QVERIFY(form.lstbxWindowPoints->selectedItems().isEmpty());
+    form.Delete2->trigger();
+    QCOMPARE(listEntries(form).size(), 2);
+
+    addRule(form, QStringLiteral("D"), 10, 1, false);
     form.lstbxWindowPoints->setFocus();
     form.lstbxWindowPoints->setCurrentRow(0);
     QTest::keyClick(form.lstbxWindowPoints, Qt::Key_Delete);
-    QCOMPARE(listEntries(form), QStringList{QStringLiteral("10pts 1min pos: C")});
+    QCOMPARE(listEntries(form), (QStringList{QStringLiteral("10pts 1min pos: C"),
+                                             QStringLiteral("10pts 1min pos: D")}));
+    QVERIFY(form.lstbxWindowPoints->selectedItems().isEmpty());
+    // A second Del, and a held one (auto-repeated presses), delete nothing more.
+    QTest::keyClick(form.lstbxWindowPoints, Qt::Key_Delete);
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(form.lstbxWindowPoints, &repeated);
+    QCOMPARE(listEntries(form).size(), 2);
     QCOMPARE(form.lstbxWindowPoints->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
@@ -209,6 +224,7 @@ void PointsTest::tickScoresTheWindowInFront()
              QStringLiteral("Pos Match: Report.txt 3/0 sec (0min for 10 points!)"));
     QCOMPARE(form.spineditTotalPoints->value(), 999990);
     QCOMPARE(form.trayBalloonText(), QStringLiteral("You got 10 points! Total Points: 999990"));
+    QCOMPARE(form.trayBalloonsAsked(), 1);  // the option is on by default
     QCOMPARE(form.trayHint(), form.trayBalloonText());
     QCOMPARE(form.lblEconomizedTime->text(), QStringLiteral("00:00:03"));
     QCOMPARE(form.ledger.dictPointWindows.valueOr(u"Report.txt - Editor | editor", -1), 0);
@@ -261,6 +277,7 @@ void PointsTest::soundsAndBalloonFollowTheirOptions()
     QCOMPARE(form.mediaPositiveSound->fileName(), f.path(QStringLiteral("up.wav")));
     // The balloon stays hidden, yet its text is kept.
     QCOMPARE(form.trayBalloonText(), QStringLiteral("You got 10 points! Total Points: 10"));
+    QCOMPARE(form.trayBalloonsAsked(), 0);
     form.Timer1Timer();  // staying
     QCOMPARE(form.mediaPositiveSound->playCount(), before + 1);
     form.Timer1Timer();

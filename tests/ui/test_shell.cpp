@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -91,6 +92,7 @@ private slots:
     void alwaysOnTopFollowsTheBoxAlsoWhenCodeSetsIt();
     void hotkeyIsRegisteredOnceAfterStart_data();
     void hotkeyIsRegisteredOnceAfterStart();
+    void hotkeyFailureBoxComesOverTheShownWindow();
     void hotkeyBringsTheFindBoxBack();
     void otherHotkeyIdChangesNothing();
     void findActivatesTheFirstLiveWindowInViewOrder_data();
@@ -239,6 +241,7 @@ void ShellTest::hotkeyIsRegisteredOnceAfterStart()
     MainFormFixture f;
     f.desktop.hotkeyAvailable = available;
     TfrmMain& form = f.create();
+    form.show();
     QTRY_VERIFY(!form.tmrStartup->isActive());
     QTest::qWait(50);  // one shot only
     QCOMPARE(form.hotkeyRegistered, available);
@@ -248,6 +251,36 @@ void ShellTest::hotkeyIsRegisteredOnceAfterStart()
              available
                  ? QStringList()
                  : QStringList{QStringLiteral("Unable to assign CTRL+ALT+F as a global hotkey")});
+}
+
+void ShellTest::hotkeyFailureBoxComesOverTheShownWindow()
+{
+    const QStringList failure{QStringLiteral("Unable to assign CTRL+ALT+F as a global hotkey")};
+    MainFormFixture f;
+    f.desktop.hotkeyAvailable = false;
+    TfrmMain& form = f.create();
+    bool exposedAtBox = false;
+    f.dialogs.onMessage = [&form, &exposedAtBox] {
+        exposedAtBox = form.windowHandle() && form.windowHandle()->isExposed();
+    };
+    // The start-up timer fires while the window is still on its way (a slow start-up).
+    QTRY_VERIFY(!form.tmrStartup->isActive());
+    QVERIFY(!form.hotkeyRegistered);
+    QCOMPARE(f.dialogs.messages, QStringList());
+    form.show();
+    QTRY_COMPARE(f.dialogs.messages, failure);
+    QVERIFY(exposedAtBox);
+    QTest::qWait(50);
+    QCOMPARE(f.dialogs.messages, failure);
+
+    // Started hidden in the tray the window never shows, and the box comes at once.
+    MainFormFixture hidden;
+    hidden.desktop.hotkeyAvailable = false;
+    hidden.writeFile(QStringLiteral("dwellmark.ini"), "[MainSettings]\r\nStartHiddenInTray=1\r\n");
+    TfrmMain& hiddenForm = hidden.create();
+    QTRY_VERIFY(!hiddenForm.tmrStartup->isActive());
+    QCOMPARE(hidden.dialogs.messages, failure);
+    QVERIFY(!hiddenForm.isVisible());
 }
 
 void ShellTest::hotkeyBringsTheFindBoxBack()

@@ -70,6 +70,7 @@ private slots:
     void pathBoxShowsWhetherTheFileExists_data();
     void pathBoxShowsWhetherTheFileExists();
     void typingKeepsTheBoxRedUntilTheFileIsNamed();
+    void emptyPathsFromTheSettingsLeaveTheBoxesAlone();
     void chooserOpensThePlayerOnTheChosenFile();
     void cancellingTheChooserChangesNothing();
     void unplayableFileShowsThePlayersErrorAndClosesIt();
@@ -126,6 +127,32 @@ void ShellSoundTest::pathBoxShowsWhetherTheFileExists()
         QVERIFY(!sound.player->isOpen());
         QCOMPARE(sound.toggle->isChecked(), toggled);
     }
+}
+
+void ShellSoundTest::emptyPathsFromTheSettingsLeaveTheBoxesAlone()
+{
+    // Loading an empty value into the empty box is no change: no mark, no notice. A missing
+    // file that is named is a change and is marked.
+    MainFormFixture f;
+    f.writeFile(QStringLiteral("dwellmark.ini"),
+                "[MainSettings]\r\nSoundFileMinuteToPlay=\r\n[Points]\r\n"
+                "SoundPositiveWindowFileName=\r\nSoundNegativeWindowFileName=" +
+                    f.path(QStringLiteral("gone.wav")).toUtf8() + "\r\n");
+    TfrmMain& form = f.create();
+    QCOMPARE(form.edtSoundMinuteToPlay->text(), QString());
+    QVERIFY(isWhite(form.edtSoundMinuteToPlay));
+    QVERIFY(isWhite(form.edtSoundPositiveWindow));
+    QVERIFY(isRed(form.edtSoundNegativeWindow));
+    QCOMPARE(form.statusText(0), f.path(QStringLiteral("gone.wav")) + " does not exist.");
+
+    MainFormFixture onlyEmpty;
+    onlyEmpty.writeFile(QStringLiteral("dwellmark.ini"),
+                        "[MainSettings]\r\nSoundFileMinuteToPlay=\r\n[Points]\r\n"
+                        "SoundPositiveWindowFileName=\r\nSoundNegativeWindowFileName=\r\n");
+    TfrmMain& quiet = onlyEmpty.create();
+    for (const Sound& sound : sounds(quiet)) QVERIFY(isWhite(sound.box));
+    QVERIFY2(!quiet.statusText(0).endsWith(QStringLiteral(" does not exist.")),
+             qPrintable(quiet.statusText(0)));
 }
 
 void ShellSoundTest::typingKeepsTheBoxRedUntilTheFileIsNamed()

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "TMediaPlayer.h"
+#include "ReportView.h"
 #include "ui_test_support.h"
 
 using dwellmark::platform::ForegroundSample;
@@ -42,13 +43,51 @@ void TickTest::switchNoticeAndLastAccessReachTheWindow()
 
 void TickTest::unavailableTrackingIsSaidAndRecordsNothing()
 {
+    const QString unavailable = QStringLiteral("Tracking is unavailable on this desktop.");
     MainFormFixture f;
     f.desktop.sampling = false;
+    f.writeWav(QStringLiteral("chime.wav"));
+    f.desktop.setTime(8, 19, 0);
     TfrmMain& form = f.create();
+    form.cbxMinuteToPlay->setChecked(true);
+    form.edtMinuteToPlay->setValue(1);
+    form.edtSoundMinuteToPlay->setText(f.path(QStringLiteral("chime.wav")));
+    form.mediaMinuteToPlay->setFileName(f.path(QStringLiteral("chime.wav")));
+    form.mediaMinuteToPlay->open();
+    form.cbxMinuteToPlay->setChecked(false);
+    form.setStatusText(0, QString());
+    const int chimesBefore = form.mediaMinuteToPlay->playCount();
+
     form.Timer1Timer();
-    QCOMPARE(form.statusText(0), QStringLiteral("Tracking is unavailable on this desktop."));
+    QCOMPARE(form.statusText(0), unavailable);
     QCOMPARE(form.ledger.dictWindows.size(), std::size_t{0});
     QCOMPARE(f.desktop.sampleCount, 0);
+    // The clock text still follows the time.
+    QCOMPARE(form.lblEndTime->text(), QStringLiteral("08:19"));
+    f.desktop.setTime(8, 20, 0);
+    form.Timer1Timer();
+    QCOMPARE(form.lblEndTime->text(), QStringLiteral("08:20"));
+
+    // Another notice stays for a whole tick before the unavailable one comes back.
+    form.setStatusText(0, QStringLiteral("Window not found: x"));
+    form.Timer1Timer();
+    QCOMPARE(form.statusText(0), QStringLiteral("Window not found: x"));
+    form.Timer1Timer();
+    QCOMPARE(form.statusText(0), unavailable);
+
+    // The chime sounds, and its notice is what the tick leaves.
+    form.cbxMinuteToPlay->setChecked(true);
+    f.desktop.setTime(8, 21, 0);
+    form.Timer1Timer();
+    QCOMPARE(form.mediaMinuteToPlay->playCount(), chimesBefore + 1);
+    QCOMPARE(form.statusText(0), QStringLiteral("Played a chime sound at 8:21:00 AM"));
+
+    // The views are redrawn: an entry loaded into the ledger shows at the next tick.
+    form.ledger.dictWindows.set(u"Loaded | loaded", 2);
+    form.ledger.dictWindowsLastAccess.set(u"Loaded | loaded", u"08:00");
+    form.Timer1Timer();
+    QVERIFY(form.rchWindows->toPlainText().contains(QStringLiteral("Loaded | loaded")));
+    QCOMPARE(form.statusText(0), unavailable);
 }
 
 void TickTest::chimePlaysOnceInItsMinute()

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "Dialogs.h"
@@ -21,7 +22,13 @@ public:
     std::deque<QString> openFileAnswers;  // next chosen files; cancel when empty
     QStringList openFileFolders;          // initial folders the dialog was shown with
 
-    void showMessage(const QString& text) override { messages << text; }
+    std::function<void()> onMessage;  // runs as each showMessage box would appear
+
+    void showMessage(const QString& text) override
+    {
+        if (onMessage) onMessage();
+        messages << text;
+    }
     bool askYesNo(const QString& caption, const QString& text) override;
     void showError(const QString& text) override { errors << text; }
     QString chooseOpenFile(const QString& initialFolder) override;
