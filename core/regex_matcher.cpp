@@ -86,6 +86,14 @@ bool RegexMatcher::jitAvailable()
     return pcre2_config(PCRE2_CONFIG_JIT, &available) >= 0 && available == 1;
 }
 
+bool RegexMatcher::jitCompiled(std::u16string_view pattern) const
+{
+    const auto it = cache_.find(pattern);
+    if (it == cache_.end() || !it->second->code) return false;
+    std::size_t jitSize = 0;
+    return pcre2_pattern_info(it->second->code, PCRE2_INFO_JITSIZE, &jitSize) == 0 && jitSize > 0;
+}
+
 RegexMatcher::Compiled& RegexMatcher::compiled(std::u16string_view pattern)
 {
     if (auto it = cache_.find(pattern); it != cache_.end()) return *it->second;

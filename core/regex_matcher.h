@@ -67,6 +67,8 @@ public:
     static bool jitAvailable();
     bool usesJit() const { return useJit_; }
     std::size_t cachedPatterns() const { return cache_.size(); }
+    // Whether `pattern`, compiled by an earlier test(), runs as JIT code.
+    bool jitCompiled(std::u16string_view pattern) const;
 
 private:
     struct Compiled;

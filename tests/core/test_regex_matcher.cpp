@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#define PCRE2_CODE_UNIT_WIDTH 16
 #include <gtest/gtest.h>
+#include <pcre2.h>
+
+#include <cstdint>
 
 #include <ostream>
 #include <string>
@@ -166,9 +170,19 @@ INSTANTIATE_TEST_SUITE_P(JitAndInterpreter, RegexMatcherModes, ::testing::Bool()
 
 TEST(RegexMatcher, UsesTheJitWhereTheLibraryHasIt)
 {
+    // The library itself says whether it has a JIT; the compiled pattern says whether it got
+    // JIT code.
+    std::uint32_t libraryHasJit = 0;
+    ASSERT_GE(pcre2_config(PCRE2_CONFIG_JIT, &libraryHasJit), 0);
     RegexMatcher matcher;
-    EXPECT_EQ(matcher.usesJit(), RegexMatcher::jitAvailable());
+    EXPECT_EQ(matcher.test(u"ab+c", u"xabbbc").outcome, RegexOutcome::Match);
+    EXPECT_EQ(matcher.jitCompiled(u"ab+c"), libraryHasJit == 1);
+    EXPECT_EQ(matcher.usesJit(), libraryHasJit == 1);
+
     RegexMatcher::Limits noJit;
     noJit.useJit = false;
-    EXPECT_FALSE(RegexMatcher(noJit).usesJit());
+    RegexMatcher interpreter(noJit);
+    EXPECT_EQ(interpreter.test(u"ab+c", u"xabbbc").outcome, RegexOutcome::Match);
+    EXPECT_FALSE(interpreter.jitCompiled(u"ab+c"));
+    EXPECT_FALSE(interpreter.usesJit());
 }

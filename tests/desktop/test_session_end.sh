@@ -71,7 +71,8 @@ wait_until 100 test -s "$bus_address_file" || fail "private system bus did not s
 export DBUS_SYSTEM_BUS_ADDRESS
 DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$bus_address_file")
 /usr/bin/python3 -m dbusmock --system --template logind >"$work/logind.log" 2>&1 &
-helpers+=($!)
+logind_pid=$!
+helpers+=("$logind_pid")
 logind() {
   gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 "$@"
 }
@@ -84,26 +85,33 @@ prepare_for_shutdown() {
 }
 wait_until 100 not_held || fail "the logind stand-in did not start: $(cat "$work/logind.log")"
 
-# The pipe that is the program's inhibitor: logind (here its stand-in, process $1) keeps one
-# end, the program (process $2) the other; prints "pipe:[inode]".
+# The pipe that is the program's inhibitor: logind (here its stand-in, process $1) keeps the
+# end it reads, the program (process $2) the one it writes; prints "pipe:[inode]".
 inhibitor_pipe() {
-  comm -12 <(pipes_of "$1") <(pipes_of "$2") | head -n1
+  comm -12 <(pipes_of "$1" 0) <(pipes_of "$2" 1) | head -n1
 }
+# The pipes process $1 holds open for reading (with $2 = 0) or for writing (1).
 pipes_of() {
-  for fd in /proc/"$1"/fd/*; do readlink "$fd"; done 2>/dev/null | grep '^pipe:' | sort -u
+  local fd
+  for fd in /proc/"$1"/fd/*; do
+    [ "$(awk '/^flags:/ { print substr($2, length($2)) % 2 }' "/proc/$1/fdinfo/${fd##*/}" 2>/dev/null)" = "$2" ] &&
+      readlink "$fd"
+  done 2>/dev/null | grep '^pipe:' | sort -u
 }
 
 # Every data file in trace $1 was put in place (renamed over its name) before the pipe $2 was
 # closed: the order of one thread's system calls, which no polling can get wrong.
 expect_written_before_release() {
   local trace=$1 pipe=$2 name released renamed
-  released=$(grep -n "close([0-9]*<$pipe>)" "$trace" | tail -n1 | cut -d: -f1)
+  released=$(grep -n ' close(' "$trace" | grep -F "<$pipe>)" | tail -n1 | cut -d: -f1)
   if [ -z "$released" ]; then
     fail "logind: the trace shows no release of the inhibitor ($pipe)"
+    cat "$work/strace.log" >&2
+    tail -n 20 "$trace" >&2
     return
   fi
   for name in "${data_files[@]}"; do
-    renamed=$(grep -n "rename.*\"$folder/$name\"" "$trace" | head -n1 | cut -d: -f1)
+    renamed=$(grep -n ' rename' "$trace" | grep -F ", \"$folder/$name\")" | head -n1 | cut -d: -f1)
     if [ -z "$renamed" ]; then
       fail "logind: the trace shows no write of $name"
     elif [ "$renamed" -gt "$released" ]; then
@@ -118,12 +126,10 @@ if start_program "$folder"; then
   for name in "${data_files[@]}"; do
     [ ! -e "$folder/$name" ] || fail "logind: $name written before the shutdown"
   done
-  logind_pid=$(gdbus call --system -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-    -m org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.login1 | tr -dc '0-9')
   pipe=$(inhibitor_pipe "$logind_pid" "$pid")
   [ -n "$pipe" ] || fail "logind: no pipe shared with the logind stand-in"
   # Watch the program's renames and closes, with the file or pipe each names.
-  strace -f -qq -y --seccomp-bpf -e trace=rename,renameat,renameat2,close -o "$work/trace" \
+  strace -f -qq -y -e trace=rename,renameat,renameat2,close -o "$work/trace" \
     -p "$pid" 2>"$work/strace.log" &
   tracer=$!
   helpers+=("$tracer")
