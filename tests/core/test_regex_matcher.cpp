@@ -4,7 +4,6 @@
 #include <pcre2.h>
 
 #include <cstdint>
-
 #include <ostream>
 #include <string>
 
