@@ -111,7 +111,7 @@ public:
             ids_ = other.ids_;
             values_ = other.values_;
             slots_ = other.slots_;
-            ++generation_;
+            newGeneration();
             space_->dropHolders(dropped);
         } else {
             clear();
@@ -129,7 +129,7 @@ public:
         values_ = std::move(other.values_);
         slots_ = std::move(other.slots_);
         other.forgetEntries();
-        ++generation_;
+        newGeneration();
         space_->dropHolders(dropped);
         return *this;
     }
@@ -212,6 +212,19 @@ public:
     // Changes whenever positions lose their meaning (clear, assignment).
     std::uint64_t generation() const { return generation_; }
 
+    // ---- Write journal, for one reader that keeps something derived from the map current
+    // without scanning it ----
+    // Positions written (added or set, possibly repeated) since the last forgetWrites(). When
+    // more were written than is worth replaying, the journal gives up: writesLost() is then
+    // true and the reader must look at the whole map. A new generation also loses them.
+    const std::vector<std::uint32_t>& writes() const { return writes_; }
+    bool writesLost() const { return writesLost_; }
+    void forgetWrites() const
+    {
+        writes_.clear();
+        writesLost_ = false;
+    }
+
 private:
     template <class>
     friend class KeyedMap;
@@ -221,6 +234,7 @@ private:
         const std::size_t pos = positionOfId(id);
         if (pos != npos) {
             values_[pos] = std::move(value);
+            noteWrite(pos);
             return pos;
         }
         if (id >= slots_.size()) slots_.resize(std::max<std::size_t>(id + 1, space_->size()));
@@ -228,16 +242,37 @@ private:
         ids_.push_back(id);
         slots_[id] = static_cast<std::uint32_t>(ids_.size());
         space_->addHolders(1);
+        noteWrite(ids_.size() - 1);
         return ids_.size() - 1;
+    }
+    void noteWrite(std::size_t pos)
+    {
+        if (writesLost_) return;
+        // A reader that has not looked for a long while (or a map nobody reads) would
+        // otherwise keep every write of the run.
+        if (writes_.size() >= std::max<std::size_t>(kMinimumJournal, ids_.size() / 8)) {
+            writes_.clear();
+            writes_.shrink_to_fit();
+            writesLost_ = true;
+            return;
+        }
+        writes_.push_back(static_cast<std::uint32_t>(pos));
     }
     std::size_t positionOfId(KeySpace::Id id) const
     {
         if (id >= slots_.size() || slots_[id] == 0) return npos;
         return slots_[id] - 1;
     }
-    void forgetEntries()
+    void newGeneration()
     {
         ++generation_;
+        writes_.clear();
+        writes_.shrink_to_fit();
+        writesLost_ = true;
+    }
+    void forgetEntries()
+    {
+        newGeneration();
         ids_.clear();
         ids_.shrink_to_fit();
         values_.clear();
@@ -251,6 +286,10 @@ private:
     std::vector<Value> values_;         // beside ids_
     std::vector<std::uint32_t> slots_;  // by key id: position + 1, 0 when absent
     std::uint64_t generation_ = 0;
+    static constexpr std::size_t kMinimumJournal = 4096;
+    // Mutable: the reader that replays the journal only reads the map.
+    mutable std::vector<std::uint32_t> writes_;
+    mutable bool writesLost_ = true;  // nobody has read the map yet
 };
 
 using CountMap = KeyedMap<std::int32_t>;

@@ -17,6 +17,26 @@ std::u16string TotalSecToHMS(std::int32_t seconds)
     return ascii(buf);
 }
 
+namespace {
+
+// Length of "%.2d" of `value`: at least two digits, and a sign when negative.
+std::size_t PaddedLength(std::int32_t value)
+{
+    std::size_t digits = 1;
+    for (std::int64_t rest = value < 0 ? -std::int64_t{value} : value; rest >= 10; rest /= 10) {
+        ++digits;
+    }
+    return (value < 0 ? 1 : 0) + (digits < 2 ? 2 : digits);
+}
+
+}  // namespace
+
+std::size_t DurationTextLength(std::int32_t seconds)
+{
+    const std::int32_t rest = seconds % 3600;
+    return PaddedLength(seconds / 3600) + PaddedLength(rest / 60) + PaddedLength(rest % 60) + 2;
+}
+
 std::u16string LastAccessText(int hour, int minute)
 {
     char buf[32];
