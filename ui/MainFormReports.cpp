@@ -7,54 +7,44 @@
 
 #include "ReportView.h"
 #include "UnitMainForm.h"
-#include "core/report_views.h"
+#include "core/live_report.h"
 #include "core/time_text.h"
 
 using namespace dwellmark;
 
 namespace {
 
-// A view's lines, made from the ledger as it stood at the rebuild, only when the view asks.
+// A view's lines as of the last refresh of its kept report, made only when the view asks.
+// The report changes only at the next refresh, which hands the view a new source at once.
 class ReportLinesSource final : public ReportView::Source {
 public:
-    explicit ReportLinesSource(core::ReportSnapshot snapshot) : snapshot_(std::move(snapshot)) {}
-    int lineCount() const override { return static_cast<int>(snapshot_.lineCount()); }
+    explicit ReportLinesSource(std::shared_ptr<const core::LiveReport> report)
+        : report_(std::move(report))
+    {
+    }
+    int lineCount() const override { return static_cast<int>(report_->lineCount()); }
     QString line(int index) const override
     {
-        return QString::fromStdU16String(snapshot_.line(static_cast<std::size_t>(index)));
+        return QString::fromStdU16String(report_->line(static_cast<std::size_t>(index)));
     }
     int longestLine() const override
     {
-        const std::size_t longest = snapshot_.longestLine();
-        return longest == core::ReportSnapshot::npos ? -1 : static_cast<int>(longest);
+        const std::size_t longest = report_->longestLine();
+        return longest == core::LiveReport::npos ? -1 : static_cast<int>(longest);
     }
 
 private:
-    core::ReportSnapshot snapshot_;
+    std::shared_ptr<const core::LiveReport> report_;
 };
 
-std::int32_t Show(core::ReportOrder order, const core::CountMap& counts, ReportView* view,
-                  const core::TextMap& lastAccess)
+// Brings `report` up to the ledger in `order` and shows it in `view`; returns the total
+// seconds of the view (in last-access order, of the keys that have samples).
+std::int32_t Show(core::ReportOrder order, core::LiveReport& report, ReportView* view,
+                  std::shared_ptr<const core::LiveReport> owner)
 {
-    core::ReportSnapshot snapshot = core::ReportSnapshot::Build(order, counts, lastAccess);
-    const std::int32_t total = snapshot.totalSeconds();
-    view->setSource(std::make_shared<ReportLinesSource>(std::move(snapshot)));
-    return total;
-}
-
-// Fills `view` from `counts`, most time first; returns the total seconds of its lines.
-std::int32_t SortAndShow(const core::CountMap& counts, ReportView* view,
-                         const core::TextMap& lastAccess)
-{
-    return Show(core::ReportOrder::TimeSpent, counts, view, lastAccess);
-}
-
-// Fills `view` from `lastAccess`, latest first; returns the total seconds of the keys that
-// have samples.
-std::int32_t SortByTimeAndShow(const core::CountMap& counts, ReportView* view,
-                               const core::TextMap& lastAccess)
-{
-    return Show(core::ReportOrder::LastAccess, counts, view, lastAccess);
+    report.refresh(order);
+    view->setSource(std::make_shared<ReportLinesSource>(std::move(owner)));
+    return report.totalSeconds();
 }
 
 // Runs `reaction` once whenever `button` becomes the chosen one, however that happens (a
@@ -90,15 +80,18 @@ void TfrmMain::connectReportHandlers()
 
 void TfrmMain::SortRefreshRichEdits()
 {
-    std::int32_t total = 0;
-    if (rdoSortByLastAccess->isChecked()) {
-        total = SortByTimeAndShow(ledger.dictWindows, rchWindows, ledger.dictWindowsLastAccess);
-        SortByTimeAndShow(ledger.dictApplications, rchApplications,
-                          ledger.dictApplicationsLastAccess);
-    } else {
-        total = SortAndShow(ledger.dictWindows, rchWindows, ledger.dictWindowsLastAccess);
-        SortAndShow(ledger.dictApplications, rchApplications, ledger.dictApplicationsLastAccess);
+    // The views are kept in order as the ledger changes rather than sorted again: what they
+    // show is the same, at the cost of the keys that changed since the last refresh.
+    if (!windowsReport_) {
+        windowsReport_ =
+            std::make_shared<core::LiveReport>(ledger.dictWindows, ledger.dictWindowsLastAccess);
+        applicationsReport_ = std::make_shared<core::LiveReport>(ledger.dictApplications,
+                                                                 ledger.dictApplicationsLastAccess);
     }
+    const core::ReportOrder order = rdoSortByLastAccess->isChecked() ? core::ReportOrder::LastAccess
+                                                                     : core::ReportOrder::TimeSpent;
+    const std::int32_t total = Show(order, *windowsReport_, rchWindows, windowsReport_);
+    Show(order, *applicationsReport_, rchApplications, applicationsReport_);
     setStatusText(
         1, QStringLiteral("Total Time: ") + QString::fromStdU16String(core::TotalSecToHMS(total)));
 }

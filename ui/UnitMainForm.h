@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/regex_matcher.h"
@@ -15,6 +16,9 @@
 #include "platform/desktop.h"
 
 class Dialogs;
+namespace dwellmark::core {
+class LiveReport;
+}
 class ReportView;
 class TMediaPlayer;
 class QAction;
@@ -245,6 +249,9 @@ private:
     // panel 0 showed when the last tick ended.
     bool unavailableSaid_ = false;
     QString statusAtLastTick_;
+    // The two views kept in order as the ledger changes; made at the first refresh.
+    std::shared_ptr<dwellmark::core::LiveReport> windowsReport_;
+    std::shared_ptr<dwellmark::core::LiveReport> applicationsReport_;
 
     dwellmark::platform::Desktop& desktop_;
     Dialogs& dialogs_;
