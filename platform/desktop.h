@@ -57,6 +57,9 @@ public:
     virtual ForegroundSample sampleForeground() = 0;
     // Local wall-clock time. Always supported.
     virtual LocalTime localTime() = 0;
+    // The same without the long time text, which costs a locale formatting that the tick
+    // needs only when the chime may sound. By default the whole localTime().
+    virtual LocalTime localClock() { return localTime(); }
     // The user's locale rules. Always supported.
     virtual const Locale& locale() const = 0;
 

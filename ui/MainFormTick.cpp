@@ -38,7 +38,7 @@ void TfrmMain::Timer1Timer()
 {
     if (tickRunning_) return;
     const QScopedValueRollback<bool> running(tickRunning_, true);
-    const platform::LocalTime now = desktop_.localTime();
+    const platform::LocalTime now = desktop_.localClock();
     if (desktop_.canSampleForeground()) {
         sampleForegroundWindow(now);
     } else {
@@ -56,11 +56,13 @@ void TfrmMain::Timer1Timer()
 
     if (cbxMinuteToPlay->isChecked()) {
         const QString chimeFile = edtSoundMinuteToPlay->text();
-        // The file check runs only in a chime minute, so a normal tick touches no disk.
+        // The file check runs only in a chime minute, so a normal tick touches no disk, and
+        // the time of day is formatted only when the chime may sound.
         const bool due = core::IsChimeMinute(now.minute, edtMinuteToPlay->value());
-        const core::ChimeDecision chime =
-            core::DecideMinuteChime(tick, now.hour, now.minute, edtMinuteToPlay->value(),
-                                    now.longTimeText, due && QFileInfo(chimeFile).isFile());
+        const bool canSound = due && QFileInfo(chimeFile).isFile();
+        const core::ChimeDecision chime = core::DecideMinuteChime(
+            tick, now.hour, now.minute, edtMinuteToPlay->value(),
+            canSound ? desktop_.localTime().longTimeText : std::u16string(), canSound);
         if (chime.play) {
             setStatusText(0, QString::fromStdU16String(chime.notice));
             mediaMinuteToPlay->setFileName(chimeFile);

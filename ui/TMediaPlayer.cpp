@@ -61,11 +61,7 @@ bool TMediaPlayer::open()
     // A folder or a dangling link would only give the backend's vaguer answer.
     if (!QFileInfo(fileName_).isFile()) return fail(QStringLiteral("The file does not exist."));
 
-    if (!player_) {
-        player_ = new QMediaPlayer(this);
-        output_ = new QAudioOutput(this);
-        player_->setAudioOutput(output_);
-    }
+    makeBackend();
     opening_ = true;
     player_->setSource(QUrl::fromLocalFile(QFileInfo(fileName_).absoluteFilePath()));
     // The backend loads and types the file asynchronously and reports through the event loop
@@ -96,8 +92,29 @@ bool TMediaPlayer::open()
             QStringLiteral("The sound did not load within %1 seconds.").arg(kOpenTimeoutMs / 1000));
     }
     open_ = true;
+    // The file is known to play; the backend is made again when it is played.
+    releaseBackend();
     updateButtons();
     return true;
+}
+
+void TMediaPlayer::makeBackend()
+{
+    if (player_) return;
+    player_ = new QMediaPlayer(this);
+    output_ = new QAudioOutput(this);
+    player_->setAudioOutput(output_);
+}
+
+void TMediaPlayer::releaseBackend()
+{
+    if (!player_) return;
+    // Later: this may run inside one of the player's own signals.
+    player_->disconnect(this);
+    player_->deleteLater();
+    output_->deleteLater();
+    player_ = nullptr;
+    output_ = nullptr;
 }
 
 void TMediaPlayer::closePlayer()
@@ -107,6 +124,7 @@ void TMediaPlayer::closePlayer()
         if (open_) player_->stop();
         player_->setSource(QUrl());
     }
+    releaseBackend();
     open_ = false;
     updateButtons();
 }
@@ -114,8 +132,21 @@ void TMediaPlayer::closePlayer()
 void TMediaPlayer::play()
 {
     if (!open_ || opening_) return;
-    // Stopping rewinds, so a sound that is playing or has ended starts again from the start.
-    player_->stop();
+    if (player_) {
+        // Stopping rewinds, so a sound that is playing starts again from the start.
+        player_->stop();
+    } else {
+        makeBackend();
+        player_->setSource(QUrl::fromLocalFile(QFileInfo(openedFile_).absoluteFilePath()));
+        connect(
+            player_, &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) {
+                    releaseBackend();
+                }
+            });
+        connect(player_, &QMediaPlayer::errorOccurred, this, [this] { releaseBackend(); });
+    }
     player_->play();
     ++playCount_;
 }
@@ -123,12 +154,14 @@ void TMediaPlayer::play()
 void TMediaPlayer::stop()
 {
     if (!open_ || opening_) return;
+    if (!player_) return;
     player_->stop();
+    releaseBackend();
 }
 
 bool TMediaPlayer::isPlaying() const
 {
-    return open_ && player_->playbackState() == QMediaPlayer::PlayingState;
+    return open_ && player_ && player_->playbackState() == QMediaPlayer::PlayingState;
 }
 
 void TMediaPlayer::updateButtons()

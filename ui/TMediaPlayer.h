@@ -43,11 +43,14 @@ public:
 private:
     void closePlayer();
     void updateButtons();
+    void makeBackend();
+    // Lets the backend go (its pipeline and threads) once nothing plays.
+    void releaseBackend();
 
     QToolButton* playButton_;
     QToolButton* stopButton_;
-    // Made at the first open(), so that a window whose players stay closed never starts the
-    // media backend.
+    // The media backend exists only while open() checks a file and while a sound plays: an
+    // idle backend keeps a pipeline with threads of its own for every player.
     QMediaPlayer* player_ = nullptr;
     QAudioOutput* output_ = nullptr;
     QString fileName_;

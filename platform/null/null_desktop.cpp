@@ -17,6 +17,12 @@ LocalTime NullDesktop::localTime()
             locale_.longTimeText(now.hour(), now.minute(), now.second())};
 }
 
+LocalTime NullDesktop::localClock()
+{
+    const QTime now = QTime::currentTime();
+    return {now.hour(), now.minute(), now.second(), {}};
+}
+
 bool NullDesktop::openUrl(const std::u16string& url)
 {
     return QDesktopServices::openUrl(QUrl(QString::fromStdU16String(url), QUrl::StrictMode));

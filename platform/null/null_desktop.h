@@ -19,6 +19,7 @@ public:
     bool canSampleForeground() const override { return false; }
     ForegroundSample sampleForeground() override { return {}; }
     LocalTime localTime() override;
+    LocalTime localClock() override;
     const Locale& locale() const override { return locale_; }
     void setStaysOnTop(WindowId, bool) override {}
     bool staysOnTop(WindowId) override { return false; }

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The real program as the user's machine runs it: the built program on a private X server
+# (Xvfb, openbox, trayer through tests/desktop/with-desktop-session), with generated history
+# files of a year of use (100,000 and 1,000,000 window keys, counts spread as a year of use or
+# skewed to 100 hours and more). For each history it reports, reading /proc:
+#   - start-up: from the launch to the main window shown;
+#   - CPU per tick of the whole process (every thread) with the Windows page shown, with the
+#     window minimized, and after a start hidden in the tray;
+#   - threads and resident memory.
+# CPU time is the sum of every thread's run time from /proc/PID/task/*/schedstat (nanoseconds);
+# a thread that ends within a measuring window would take its time with it, so the thread
+# count is checked before and after.
+#
+# Usage: bench/whole_program.sh [BUILD_PROGRAM_DIR]    (default: build/dwellmark)
+# Environment: SECONDS_PER_STATE (default 30), HISTORIES (default "0:year 100000:year
+# 1000000:year 1000000:long"), SORT_BY (1 time spent, 2 last access; default 1),
+# PERF_FOLDER (when set, a perf profile of each state is recorded there).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${DISPLAY_FOR_BENCH:-}" ]; then
+  program_dir=$(cd "${1:-$here/../build/dwellmark}" && pwd)
+  DISPLAY_FOR_BENCH=1 exec "$here/../tests/desktop/with-desktop-session" "$0" "$program_dir"
+fi
+program_dir=$1
+seconds_per_state=${SECONDS_PER_STATE:-30}
+histories=${HISTORIES:-"0:year 100000:year 1000000:year 1000000:long"}
+sort_by=${SORT_BY:-1}
+tick_seconds=3
+
+work=$(mktemp -d /tmp/dwellmark-bench.XXXXXX)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# windows.txt and applications.txt as a year of use leaves them: browser-tab titles, counts
+# from a heavy-tailed spread ("year") or from 100 to 1,000 hours ("long"), times of day.
+make_history() {
+  python3 - "$1" "$2" "$3" <<'EOF'
+import random, sys
+folder, keys, spread = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+rng = random.Random(16)
+def count():
+    if spread == "long":
+        return rng.randint(120_000, 1_200_000)
+    # Most tabs are seen a few times, a few for hundreds of hours.
+    return min(int(1.0 / (1.0 - rng.random()) ** 1.3), 400_000)
+def last():
+    return "%02d:%02d" % (rng.randrange(24), rng.randrange(60))
+with open(folder + "/windows.txt", "w", encoding="utf-8", newline="") as f:
+    out = []
+    for i in range(keys):
+        title = "Issue %d: Something about topic %d - Project tracker - Browser" % (
+            i, i * 7919 % 100003)
+        out.append("%s | browser\r\n%d\r\n%s\r\n" % (title, count(), last()))
+        if len(out) == 10000:
+            f.write("".join(out))
+            out = []
+    f.write("".join(out))
+with open(folder + "/applications.txt", "w", encoding="utf-8", newline="") as f:
+    if keys:
+        for a in range(40):
+            f.write("app%d /usr/bin/app%d\r\n%d\r\n%s\r\n" % (a, a, count() * 50, last()))
+EOF
+}
+
+write_settings() {  # $1 folder, $2 start hidden (0/1)
+  cat >"$1/dwellmark.ini" <<EOF
+[MainSettings]
+MinimizeToTray=0
+StartHiddenInTray=$2
+SortBy=$sort_by
+PauseLiveData=0
+EOF
+}
+
+cpu_ns() {  # whole process: every live thread's run time
+  local sum=0 t
+  for t in /proc/"$pid"/task/*/schedstat; do
+    read -r run _ <"$t" 2>/dev/null || continue
+    sum=$((sum + run))
+  done
+  echo "$sum"
+}
+threads() { ls /proc/"$pid"/task | wc -l; }
+rss_mb() { awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' /proc/"$pid"/status; }
+main_window() { xdotool search --all --pid "$pid" --name '^Dwellmark$' 2>/dev/null | head -n1; }
+
+# Milliseconds of CPU per tick over $seconds_per_state seconds; the thread count ("n", or
+# "a->b" when it changed) goes to $work/threads.
+measure() {  # $1 names the state, for the profile
+  local t0 c0 n0 t1 c1 n1
+  n0=$(threads)
+  t0=$(date +%s%N)
+  c0=$(cpu_ns)
+  if [ -n "${PERF_FOLDER:-}" ]; then
+    perf record -q -e cpu-clock -F 4000 -g -p "$pid" -o "$PERF_FOLDER/$1.data" \
+      -- sleep "$seconds_per_state" >/dev/null 2>&1
+  else
+    sleep "$seconds_per_state"
+  fi
+  c1=$(cpu_ns)
+  t1=$(date +%s%N)
+  n1=$(threads)
+  if [ "$n0" = "$n1" ]; then echo "$n0"; else echo "$n0->$n1"; fi >"$work/threads"
+  awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v tick=$tick_seconds \
+    'BEGIN { printf "%.2f ms (%.3f %%)", c / 1e6 / (t / 1e9 / tick), 100 * c / t }'
+}
+
+launch() {  # $1 folder; sets $pid and $startup_s (to the window shown, or to the first tick)
+  local t0
+  t0=$(date +%s%N)
+  "$1/dwellmark" >"$1/log" 2>&1 &
+  pid=$!
+  for _ in $(seq 600); do
+    [ -n "$(main_window)" ] && xwininfo -id "$(main_window)" 2>/dev/null | grep -q IsViewable &&
+      break
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended: $(cat "$1/log")" >&2; exit 1; }
+    sleep 0.02
+  done
+  startup_s=$(awk -v t=$(($(date +%s%N) - t0)) 'BEGIN { printf "%.2f", t / 1e9 }')
+}
+
+stop() {
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+
+# Clicks the first tab ("Windows") of the main window's notebook.
+show_windows_page() {
+  local win x
+  win=$(main_window)
+  xdotool windowactivate --sync "$win" 2>/dev/null || true
+  sleep 0.5
+  import -window "$win" "$work/tabs.png"
+  # The tab borders are drawn in these two colours; the first tab lies between the first two.
+  x=$(convert "$work/tabs.png" -crop 400x1+0+12 txt:- |
+    awk 'NR > 1 && ($3 == "#8E9FB6" || $3 == "#6F86A6") { split($1, p, ","); print p[1] }' |
+    head -n2 | awk '{ s += $1 } END { if (NR == 2) print int(s / 2); else print 30 }')
+  xdotool mousemove --window "$win" "$x" 12 click 1
+  xdotool mousemove 1200 1000
+}
+
+printf '| history | start-up to window | CPU/tick shown | CPU/tick minimized | CPU/tick hidden | threads (shown / hidden) | RSS shown |\n'
+printf '|---|---|---|---|---|---|---|\n'
+for history in $histories; do
+  keys=${history%%:*}
+  spread=${history#*:}
+  folder="$work/$keys-$spread"
+  mkdir -p "$folder"
+  cp "$program_dir/dwellmark" "$folder/"
+  cp -r "$program_dir/Sounds" "$folder/"
+  make_history "$folder" "$keys" "$spread"
+  cp "$folder/windows.txt" "$folder/applications.txt" "$work/"
+
+  write_settings "$folder" 0
+  launch "$folder"
+  startup=$startup_s
+  show_windows_page
+  sleep $((2 * tick_seconds))
+  shown=$(measure "$keys-$spread-shown")
+  threads_shown=$(cat "$work/threads")
+  rss=$(rss_mb)
+  xdotool windowminimize --sync "$(main_window)" 2>/dev/null || true
+  sleep $((2 * tick_seconds))
+  minimized=$(measure "$keys-$spread-minimized")
+  stop
+
+  # The same history again (the killed run did not save), started hidden in the tray.
+  cp "$work/windows.txt" "$work/applications.txt" "$folder/"
+  write_settings "$folder" 1
+  "$folder/dwellmark" >"$folder/log" 2>&1 &
+  pid=$!
+  sleep $((2 * tick_seconds + keys / 250000))
+  hidden=$(measure "$keys-$spread-hidden")
+  threads_hidden=$(cat "$work/threads")
+  stop
+  rm -rf "$folder" "$work/windows.txt" "$work/applications.txt"
+
+  printf '| %s keys, %s | %s s | %s | %s | %s | %s / %s | %s MB |\n' "$keys" "$spread" \
+    "$startup" "$shown" "$minimized" "$hidden" "$threads_shown" "$threads_hidden" "$rss"
+done
