@@ -8,9 +8,21 @@
 
 namespace dwellmark::core {
 
+namespace {
+
+// Beyond this many writes in one refresh, the earlier content is kept whole.
+constexpr std::size_t kMostEdits = 1024;
+
+}  // namespace
+
 LiveReport::LiveReport(const CountMap& counts, const TextMap& lastAccess)
     : counts_(counts), lastAccess_(lastAccess)
 {
+}
+
+std::uint64_t LiveReport::drivingGeneration() const
+{
+    return order_ == ReportOrder::TimeSpent ? countsGeneration_ : lastAccessGeneration_;
 }
 
 std::size_t LiveReport::lineCount() const
@@ -18,21 +30,84 @@ std::size_t LiveReport::lineCount() const
     if (!built_) return 0;
     const std::uint64_t now =
         order_ == ReportOrder::TimeSpent ? counts_.generation() : lastAccess_.generation();
-    const std::uint64_t then =
-        order_ == ReportOrder::TimeSpent ? countsGeneration_ : lastAccessGeneration_;
-    return now == then ? lines_.size() : 0;
+    return now == drivingGeneration() ? lines_.size() : 0;
+}
+
+std::u16string LiveReport::lineOf(ReportOrder order, std::uint32_t position, const Shown& shown,
+                                  const std::vector<std::u16string>& texts) const
+{
+    const std::u16string& last = texts[shown.lastAccessId];
+    if (order == ReportOrder::TimeSpent) {
+        return TimeSpentLine(counts_.keyAt(position), shown.samples, last);
+    }
+    return LastAccessLine(lastAccess_.keyAt(position), shown.samples, last);
 }
 
 std::u16string LiveReport::line(std::size_t index) const
 {
     if (index >= lineCount()) return {};
     const std::uint32_t position = lines_.at(index);
-    const Shown& shown = shown_[position];
-    const std::u16string& last = lastAccessTexts_[shown.lastAccessId];
-    if (order_ == ReportOrder::TimeSpent) {
-        return TimeSpentLine(counts_.keyAt(position), shown.samples, last);
+    return lineOf(order_, position, shown_[position], lastAccessTexts_);
+}
+
+std::size_t LiveReport::previousLineCount() const
+{
+    if (previous_) {
+        const std::uint64_t now = previous_->order == ReportOrder::TimeSpent
+                                      ? counts_.generation()
+                                      : lastAccess_.generation();
+        return now == previous_->drivingGeneration ? previous_->positions.size() : 0;
     }
-    return LastAccessLine(lastAccess_.keyAt(position), shown.samples, last);
+    if (!built_) return 0;
+    const std::uint64_t now =
+        order_ == ReportOrder::TimeSpent ? counts_.generation() : lastAccess_.generation();
+    return now == previousGeneration_ ? previousCount_ : 0;
+}
+
+std::u16string LiveReport::previousLine(std::size_t index) const
+{
+    if (index >= previousLineCount()) return {};
+    if (previous_) {
+        const std::uint32_t position = previous_->positions[index];
+        return lineOf(previous_->order, position, previous_->shown[position], previous_->texts);
+    }
+    // Follow the old line through the edits to where it stands now; a line that was taken
+    // out on the way shows what it showed then.
+    std::size_t at = index;
+    for (const Edit& edit : edits_) {
+        if (edit.kind == Edit::Erase) {
+            if (at == edit.index) {
+                return lineOf(order_, edit.position, edit.shown, lastAccessTexts_);
+            }
+            if (at > edit.index) --at;
+        } else if (edit.kind == Edit::Insert && at >= edit.index) {
+            ++at;
+        }
+    }
+    const std::uint32_t position = lines_.at(at);
+    for (const Edit& edit : edits_) {
+        if (edit.kind == Edit::Change && edit.position == position) {
+            return lineOf(order_, position, edit.shown, lastAccessTexts_);
+        }
+    }
+    return lineOf(order_, position, shown_[position], lastAccessTexts_);
+}
+
+std::unique_ptr<LiveReport::Frozen> LiveReport::freeze(bool keepTexts)
+{
+    auto frozen = std::make_unique<Frozen>();
+    if (!built_) return frozen;
+    frozen->order = order_;
+    frozen->drivingGeneration = drivingGeneration();
+    frozen->positions = lines_.toVector();
+    if (keepTexts) {
+        frozen->shown = shown_;
+        frozen->texts = lastAccessTexts_;
+    } else {
+        frozen->shown = std::move(shown_);
+        frozen->texts = std::move(lastAccessTexts_);
+    }
+    return frozen;
 }
 
 bool LiveReport::before(std::uint32_t a, std::uint32_t b) const
@@ -104,6 +179,7 @@ std::size_t LiveReport::longestLine() const
 
 void LiveReport::rebuild(ReportOrder order)
 {
+    previous_ = freeze(false);
     order_ = order;
     lastAccessTexts_.clear();
     lastAccessIds_ = std::make_unique<TextIds>(lastAccessTexts_);
@@ -154,12 +230,23 @@ void LiveReport::update(std::uint32_t position)
     const bool moves = order_ == ReportOrder::TimeSpent ? now.samples != was.samples
                                                         : now.lastAccessId != was.lastAccessId;
     const auto inOrder = [this](std::uint32_t a, std::uint32_t b) { return before(a, b); };
-    if (moves) lines_.erase(position, inOrder);
+    if (moves) {
+        const std::size_t index = lines_.erase(position, inOrder);
+        if (!previous_) {
+            edits_.push_back({Edit::Erase, static_cast<std::uint32_t>(index), position, was});
+        }
+    } else if (!previous_) {
+        edits_.push_back({Edit::Change, 0, position, was});
+    }
     const std::size_t oldLength = lineLength(position);
     totalSamples_ += static_cast<std::uint64_t>(static_cast<std::int64_t>(now.samples)) -
                      static_cast<std::uint64_t>(static_cast<std::int64_t>(was.samples));
     was = now;
-    if (moves) lines_.insert(position, inOrder);
+    if (moves) {
+        const std::size_t index = lines_.insert(position, inOrder);
+        if (!previous_)
+            edits_.push_back({Edit::Insert, static_cast<std::uint32_t>(index), position, now});
+    }
     if (position == longestPosition_ && lineLength(position) < oldLength) {
         longestStale_ = true;
     } else {
@@ -170,12 +257,21 @@ void LiveReport::update(std::uint32_t position)
 void LiveReport::refresh(ReportOrder order)
 {
     ++version_;
+    previous_.reset();
+    edits_.clear();
+    previousCount_ = lineCount();
+    previousGeneration_ = drivingGeneration();
     const bool stale = !built_ || order != order_ || counts_.generation() != countsGeneration_ ||
                        lastAccess_.generation() != lastAccessGeneration_ || counts_.writesLost() ||
                        lastAccess_.writesLost();
     if (stale) {
         rebuild(order);
     } else {
+        // Many changes at once (after a long pause): keep the whole earlier content rather
+        // than a long list of edits to undo for every old line asked for.
+        if (counts_.writes().size() + lastAccess_.writes().size() > kMostEdits) {
+            previous_ = freeze(true);
+        }
         const bool timeSpent = order_ == ReportOrder::TimeSpent;
         const std::size_t known = shown_.size();
         const std::size_t count = timeSpent ? counts_.size() : lastAccess_.size();
@@ -187,7 +283,11 @@ void LiveReport::refresh(ReportOrder order)
             shown_[p] = currentValues(position);
             totalSamples_ +=
                 static_cast<std::uint64_t>(static_cast<std::int64_t>(shown_[p].samples));
-            lines_.insert(position, inOrder);
+            const std::size_t index = lines_.insert(position, inOrder);
+            if (!previous_) {
+                edits_.push_back(
+                    {Edit::Insert, static_cast<std::uint32_t>(index), position, shown_[p]});
+            }
             noteLength(position);
         }
         const auto replay = [&](const auto& map, bool isDriving) {

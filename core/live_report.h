@@ -21,9 +21,11 @@ namespace dwellmark::core {
 // ReportSnapshot::Build would show for the maps at that moment, ties included.
 //
 // Between two refreshes it keeps showing the ledger as it was at the last one, so a paused
-// view stays still. It reads the maps' key texts when asked for a line, so the maps must
-// outlive it; once the map that drives the order has been emptied, it has no lines until
-// the next refresh. One LiveReport per pair of maps: it consumes their journals.
+// view stays still; and it can still give the lines as they were before the last refresh,
+// so that whoever replaces the old content with the new can compare the two. It reads the
+// maps' key texts when asked for a line, so the maps must outlive it; once the map that
+// drives the order has been emptied, it has no lines until the next refresh. One LiveReport
+// per pair of maps: it consumes their journals.
 class LiveReport {
 public:
     LiveReport(const CountMap& counts, const TextMap& lastAccess);
@@ -47,6 +49,10 @@ public:
     // Changes at every refresh.
     std::uint64_t version() const { return version_; }
 
+    // The lines as they were before the last refresh (none before the first).
+    std::size_t previousLineCount() const;
+    std::u16string previousLine(std::size_t index) const;
+
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
@@ -56,6 +62,27 @@ private:
         std::uint32_t lastAccessId;
     };
 
+    // A whole earlier content, kept when a refresh changes too much to be undone line by line.
+    struct Frozen {
+        ReportOrder order = ReportOrder::TimeSpent;
+        std::uint64_t drivingGeneration = 0;
+        std::vector<std::uint32_t> positions;  // in display order
+        std::vector<Shown> shown;
+        std::vector<std::u16string> texts;
+    };
+    // One change that the last refresh made: a line taken out (with what it showed), put in,
+    // or changed in place (with what it showed).
+    struct Edit {
+        enum Kind : std::uint8_t { Erase, Insert, Change } kind;
+        std::uint32_t index;
+        std::uint32_t position;
+        Shown shown;
+    };
+
+    std::uint64_t drivingGeneration() const;
+    std::u16string lineOf(ReportOrder order, std::uint32_t position, const Shown& shown,
+                          const std::vector<std::u16string>& texts) const;
+    std::unique_ptr<Frozen> freeze(bool keepTexts);
     void rebuild(ReportOrder order);
     void update(std::uint32_t position);
     Shown currentValues(std::uint32_t position);
@@ -81,6 +108,12 @@ private:
     std::size_t longestLength_ = 0;
     std::uint32_t longestPosition_ = 0;
     bool longestStale_ = false;
+
+    // What the last refresh changed: a whole earlier content, or the edits to undo.
+    std::unique_ptr<Frozen> previous_;
+    std::vector<Edit> edits_;
+    std::size_t previousCount_ = 0;
+    std::uint64_t previousGeneration_ = 0;
 };
 
 }  // namespace dwellmark::core

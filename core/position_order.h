@@ -18,6 +18,8 @@ namespace dwellmark::core {
 // the old value, change it, put it back).
 class PositionOrder {
 public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
@@ -42,6 +44,15 @@ public:
         size_ = sorted.size();
     }
 
+    // All positions, in the order.
+    std::vector<std::uint32_t> toVector() const
+    {
+        std::vector<std::uint32_t> all;
+        all.reserve(size_);
+        for (const auto& block : blocks_) all.insert(all.end(), block.begin(), block.end());
+        return all;
+    }
+
     void clear()
     {
         blocks_.clear();
@@ -51,8 +62,9 @@ public:
         size_ = 0;
     }
 
+    // Puts `position` in its place; returns its index.
     template <class Before>
-    void insert(std::uint32_t position, Before before)
+    std::size_t insert(std::uint32_t position, Before before)
     {
         if (blocks_.empty()) {
             blocks_.emplace_back();
@@ -61,21 +73,24 @@ public:
         const std::size_t b = blockFor(position, before);
         auto& block = blocks_[b];
         const auto at = std::lower_bound(block.begin(), block.end(), position, before);
+        const std::size_t index = starts_[b] + static_cast<std::size_t>(at - block.begin());
         block.insert(at, position);
         ++size_;
         if (block.size() >= 2 * kBlock) split(b);
         recount(b + 1);
+        return index;
     }
 
-    // Takes out `position`, which must be in the order. Returns false when it was not found.
+    // Takes out `position`; returns the index it had, or npos when it was not in the order.
     template <class Before>
-    bool erase(std::uint32_t position, Before before)
+    std::size_t erase(std::uint32_t position, Before before)
     {
-        if (blocks_.empty()) return false;
+        if (blocks_.empty()) return npos;
         const std::size_t b = blockFor(position, before);
         auto& block = blocks_[b];
         const auto at = std::lower_bound(block.begin(), block.end(), position, before);
-        if (at == block.end() || *at != position) return false;
+        if (at == block.end() || *at != position) return npos;
+        const std::size_t index = starts_[b] + static_cast<std::size_t>(at - block.begin());
         block.erase(at);
         --size_;
         if (block.empty() && blocks_.size() > 1) {
@@ -85,7 +100,7 @@ public:
         } else {
             recount(b + 1);
         }
-        return true;
+        return index;
     }
 
     // The index of `position`, which must be in the order; size() when it is not.

@@ -14,27 +14,38 @@ using namespace dwellmark;
 
 namespace {
 
-// A view's lines as of the last refresh of its kept report, made only when the view asks.
-// The report changes only at the next refresh, which hands the view a new source at once.
+// A view's lines as of one refresh of its kept report, made only when the view asks. They
+// stay what they were through the next refresh, while the view compares its old content
+// with the new; a source two refreshes old has no lines.
 class ReportLinesSource final : public ReportView::Source {
 public:
     explicit ReportLinesSource(std::shared_ptr<const core::LiveReport> report)
-        : report_(std::move(report))
+        : report_(std::move(report)), version_(report_->version())
     {
     }
-    int lineCount() const override { return static_cast<int>(report_->lineCount()); }
+    int lineCount() const override
+    {
+        if (current()) return static_cast<int>(report_->lineCount());
+        return previous() ? static_cast<int>(report_->previousLineCount()) : 0;
+    }
     QString line(int index) const override
     {
-        return QString::fromStdU16String(report_->line(static_cast<std::size_t>(index)));
+        const auto at = static_cast<std::size_t>(index);
+        if (current()) return QString::fromStdU16String(report_->line(at));
+        return previous() ? QString::fromStdU16String(report_->previousLine(at)) : QString();
     }
     int longestLine() const override
     {
-        const std::size_t longest = report_->longestLine();
+        const std::size_t longest = current() ? report_->longestLine() : core::LiveReport::npos;
         return longest == core::LiveReport::npos ? -1 : static_cast<int>(longest);
     }
 
 private:
+    bool current() const { return report_->version() == version_; }
+    bool previous() const { return report_->version() == version_ + 1; }
+
     std::shared_ptr<const core::LiveReport> report_;
+    std::uint64_t version_;
 };
 
 // Brings `report` up to the ledger in `order` and shows it in `view`; returns the total

@@ -23,6 +23,15 @@ Lines LinesOf(const LiveReport& report)
     return lines;
 }
 
+Lines PreviousLinesOf(const LiveReport& report)
+{
+    Lines lines;
+    for (std::size_t i = 0; i < report.previousLineCount(); ++i) {
+        lines.push_back(report.previousLine(i));
+    }
+    return lines;
+}
+
 // The kept view must show exactly what a whole rebuild of the same maps shows.
 void ExpectSameAsRebuild(const LiveReport& report, ReportOrder order, const CountMap& counts,
                          const TextMap& lastAccess, const std::string& where)
@@ -126,10 +135,15 @@ TEST(LiveReport, MatchesTheWholeRebuildThroughRandomRuns)
                 run.tick();
             }
             if (run.random() % 4 == 0) continue;  // not every change is followed by a refresh
+            const Lines windowsBefore = LinesOf(windows);
+            const Lines applicationsBefore = LinesOf(applications);
             windows.refresh(order);
             applications.refresh(order);
             const std::string where =
                 "seed " + std::to_string(seed) + " step " + std::to_string(step);
+            // What was shown before the refresh can still be read, for comparing.
+            ASSERT_EQ(PreviousLinesOf(windows), windowsBefore) << where;
+            ASSERT_EQ(PreviousLinesOf(applications), applicationsBefore) << where;
             ExpectSameAsRebuild(windows, order, run.ledger.dictWindows,
                                 run.ledger.dictWindowsLastAccess, where);
             ExpectSameAsRebuild(applications, order, run.ledger.dictApplications,
@@ -147,9 +161,18 @@ TEST(LiveReport, CatchesUpAfterALongPause)
     for (ReportOrder order : {ReportOrder::TimeSpent, ReportOrder::LastAccess}) {
         for (int i = 0; i < 50; ++i) run.tick();
         windows.refresh(order);
+        // Enough writes for the kept earlier content, not yet for a lost journal.
+        for (int i = 0; i < 700; ++i) run.tick();
+        Lines before = LinesOf(windows);
+        windows.refresh(order);
+        ASSERT_EQ(PreviousLinesOf(windows), before);
+        ExpectSameAsRebuild(windows, order, run.ledger.dictWindows,
+                            run.ledger.dictWindowsLastAccess, "after many ticks");
         for (int i = 0; i < 10'000; ++i) run.tick();
         ASSERT_TRUE(run.ledger.dictWindows.writesLost());
+        before = LinesOf(windows);
         windows.refresh(order);
+        ASSERT_EQ(PreviousLinesOf(windows), before);
         ExpectSameAsRebuild(windows, order, run.ledger.dictWindows,
                             run.ledger.dictWindowsLastAccess, "after the pause");
     }
@@ -199,7 +222,7 @@ TEST(PositionOrder, KeepsTheOrderThroughManyMoves)
     order.assign(sorted);
     for (int move = 0; move < 20'000; ++move) {
         const std::uint32_t p = static_cast<std::uint32_t>(random() % n);
-        ASSERT_TRUE(order.erase(p, before));
+        ASSERT_NE(order.erase(p, before), PositionOrder::npos);
         // Mostly one step up, as a tick does; sometimes far down, to empty whole blocks.
         value[p] = random() % 10 ? value[p] + 1 : -static_cast<std::int32_t>(random() % 3);
         order.insert(p, before);
