@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
@@ -20,6 +21,8 @@ namespace {
 
 // The blank around the text, as QPlainTextEdit's document margin.
 constexpr int kMargin = 4;
+// Line heights remembered for the wrapped view: a few pages' worth.
+constexpr qsizetype kMostHeights = 4096;
 
 class NoLines final : public ReportView::Source {
 public:
@@ -75,16 +78,39 @@ void ReportView::setSource(std::shared_ptr<const Source> source)
 {
     const Position anchorBefore = anchor_;
     const Position cursorBefore = cursor_;
+    const int topBefore = firstVisibleLine();
+    const int leftBefore = horizontalScrollBar()->value();
     const std::shared_ptr<const Source> previous = std::move(source_);
     source_ = source ? std::move(source) : std::make_shared<NoLines>();
     ++contentVersion_;
-    widestSeen_ = 0;
+    // A refresh that leaves most lines in sight as they were repaints only the rows that
+    // changed; the widest line seen is then kept, as the rows not repainted still show it.
+    const bool rowsOnly = !wraps() && previous && isVisible();
+    if (!rowsOnly) widestSeen_ = 0;
     anchor_ = clamped(anchor_);
     cursor_ = clamped(cursor_);
     updateScrollBars();
-    viewport()->update();
+    if (rowsOnly && anchor_ == anchorBefore && cursor_ == cursorBefore &&
+        firstVisibleLine() == topBefore && horizontalScrollBar()->value() == leftBefore) {
+        updateChangedRows(*previous);
+    } else {
+        viewport()->update();
+    }
     ReportViewAccessible::textReplaced(this, *previous);
     noteSelectionChange(anchorBefore, cursorBefore);
+}
+
+void ReportView::updateChangedRows(const Source& previous)
+{
+    const int row = rowHeight();
+    const int first = firstVisibleLine();
+    const int oldCount = previous.lineCount();
+    const int newCount = lineCount();
+    for (int top = kMargin, i = first; top < viewport()->height(); top += row, ++i) {
+        if (i >= oldCount && i >= newCount) break;
+        if (i < oldCount && i < newCount && previous.line(i) == source_->line(i)) continue;
+        viewport()->update(QRect(0, top, viewport()->width(), row));
+    }
 }
 
 void ReportView::setLines(const std::vector<std::u16string>& lines)
@@ -282,8 +308,19 @@ int ReportView::layOut(QTextLayout& layout, const QString& text) const
 int ReportView::lineHeight(int index) const
 {
     if (!wraps()) return rowHeight();
+    // Heights are remembered by text at one width, so that a refresh which leaves the last
+    // page's lines as they were does not lay them out again to size the scroll range.
+    if (heightsWidth_ != textWidth() || heights_.size() > kMostHeights) {
+        heights_.clear();
+        heightsWidth_ = textWidth();
+    }
+    const QString text = source_->line(index);
+    const auto known = heights_.constFind(text);
+    if (known != heights_.constEnd()) return *known;
     QTextLayout layout;
-    return layOut(layout, source_->line(index));
+    const int height = layOut(layout, text);
+    heights_.insert(text, height);
+    return height;
 }
 
 QPointF ReportView::lineOrigin() const
@@ -342,9 +379,15 @@ void ReportView::updateScrollBars()
     int widest = widestSeen_;
     const int longest = source_->longestLine();
     if (longest >= 0 && longest < count) {
-        QTextLayout layout;
-        layOut(layout, source_->line(longest));
-        widest = std::max(widest, static_cast<int>(std::ceil(layout.lineAt(0).naturalTextWidth())));
+        const QString text = source_->line(longest);
+        if (text != longestText_ || longestFont_ != font()) {
+            QTextLayout layout;
+            layOut(layout, text);
+            longestText_ = text;
+            longestFont_ = font();
+            longestWidth_ = static_cast<int>(std::ceil(layout.lineAt(0).naturalTextWidth()));
+        }
+        widest = std::max(widest, longestWidth_);
     }
     widestSeen_ = widest;
     horizontal->setPageStep(viewport()->width());
@@ -393,7 +436,7 @@ ReportView::Position ReportView::positionAt(const QPoint& point) const
 
 // ---- Painting ------------------------------------------------------------------------------
 
-void ReportView::paintEvent(QPaintEvent*)
+void ReportView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const int count = lineCount();
@@ -408,6 +451,12 @@ void ReportView::paintEvent(QPaintEvent*)
 
     double top = origin.y();
     for (int i = firstVisibleLine(); i < count && top < viewport()->height(); ++i) {
+        if (!wraps() && !event->region().intersects(
+                            QRect(0, static_cast<int>(top), viewport()->width(), rowHeight()))) {
+            // A row outside the repainted part: not laid out at all.
+            top += rowHeight();
+            continue;
+        }
         const QString text = source_->line(i);
         QTextLayout layout;
         const int height = layOut(layout, text);
@@ -456,6 +505,7 @@ void ReportView::changeEvent(QEvent* event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         widestSeen_ = 0;
+        heights_.clear();
         updateScrollBars();
         viewport()->update();
     }

@@ -3,6 +3,8 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QFont>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <cstdint>
 #include <memory>
@@ -127,6 +129,8 @@ private:
     void noteSelectionChange(Position anchorBefore, Position cursorBefore);
     // Where a caret key takes the caret; `key` is one of the caret keys, else the caret.
     Position caretTarget(int key, bool ctrl);
+    // Repaints the rows in sight whose text differs from `previous`'s.
+    void updateChangedRows(const Source& previous);
 
     std::shared_ptr<const Source> source_;
     QPlainTextEdit::LineWrapMode wrapMode_ = QPlainTextEdit::WidgetWidth;
@@ -141,4 +145,11 @@ private:
     QBasicTimer autoScroll_;
     mutable int widestSeen_ = 0;
     mutable bool widthGrew_ = false;
+    // The longest line's width, measured once while its text stays the same.
+    QString longestText_;
+    QFont longestFont_;
+    int longestWidth_ = 0;
+    // Heights of wrapped lines by text, at the text width heightsWidth_.
+    mutable QHash<QString, int> heights_;
+    mutable int heightsWidth_ = -1;
 };
