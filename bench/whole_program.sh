@@ -7,6 +7,7 @@
 #   - CPU per tick of the whole process (every thread) with the Windows page shown, with the
 #     window minimized, and after a start hidden in the tray;
 #   - threads and resident memory.
+# Each CPU figure reads "ms per tick, share of one core, context switches per tick".
 # CPU time is the sum of every thread's run time from /proc/PID/task/*/schedstat (nanoseconds);
 # a thread that ends within a measuring window would take its time with it, so the thread
 # count is checked before and after.
@@ -85,28 +86,34 @@ cpu_ns() {  # whole process: every live thread's run time
   echo "$sum"
 }
 threads() { ls /proc/"$pid"/task | wc -l; }
+switches() {  # context switches of every live thread: how often the program wakes
+  cat /proc/"$pid"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { s += $2 } END { print s }'
+}
 rss_mb() { awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' /proc/"$pid"/status; }
 main_window() { xdotool search --all --pid "$pid" --name '^Dwellmark$' 2>/dev/null | head -n1; }
 
 # Milliseconds of CPU per tick over $seconds_per_state seconds; the thread count ("n", or
 # "a->b" when it changed) goes to $work/threads.
 measure() {  # $1 names the state, for the profile
-  local t0 c0 n0 t1 c1 n1
+  local t0 c0 n0 s0 t1 c1 n1 s1
   n0=$(threads)
+  s0=$(switches)
   t0=$(date +%s%N)
   c0=$(cpu_ns)
   if [ -n "${PERF_FOLDER:-}" ]; then
-    perf record -q -e cpu-clock -F 4000 -g -p "$pid" -o "$PERF_FOLDER/$1.data" \
+    perf record -q -e cpu-clock -c 20000 -g -p "$pid" -o "$PERF_FOLDER/$1.data" \
       -- sleep "$seconds_per_state" >/dev/null 2>&1
   else
     sleep "$seconds_per_state"
   fi
   c1=$(cpu_ns)
   t1=$(date +%s%N)
+  s1=$(switches)
   n1=$(threads)
   if [ "$n0" = "$n1" ]; then echo "$n0"; else echo "$n0->$n1"; fi >"$work/threads"
-  awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v tick=$tick_seconds \
-    'BEGIN { printf "%.2f ms (%.3f %%)", c / 1e6 / (t / 1e9 / tick), 100 * c / t }'
+  awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v s=$((s1 - s0)) -v tick=$tick_seconds \
+    'BEGIN { ticks = t / 1e9 / tick
+             printf "%.2f ms, %.3f %%, %.0f sw", c / 1e6 / ticks, 100 * c / t, s / ticks }'
 }
 
 launch() {  # $1 folder; sets $pid and $startup_s (to the window shown, or to the first tick)
@@ -144,6 +151,17 @@ show_windows_page() {
   xdotool mousemove 1200 1000
 }
 
+# CPU time stretches on a busy machine (shared caches, a hypervisor's other guests): the
+# load average and the CPU time of a fixed reference loop tell how busy it was.
+reference_ms() {
+  python3 -c 'import time
+t = time.process_time()
+s = 0
+for i in range(3_000_000): s += i
+print("%.0f" % ((time.process_time() - t) * 1000))'
+}
+printf 'Load average: %s; reference loop: %s ms of CPU\n\n' "$(cut -d' ' -f1-3 /proc/loadavg)" \
+  "$(reference_ms)"
 printf '| history | start-up to window | CPU/tick shown | CPU/tick minimized | CPU/tick hidden | threads (shown / hidden) | RSS shown |\n'
 printf '|---|---|---|---|---|---|---|\n'
 for history in $histories; do
@@ -174,7 +192,12 @@ for history in $histories; do
   write_settings "$folder" 1
   "$folder/dwellmark" >"$folder/log" 2>&1 &
   pid=$!
-  sleep $((2 * tick_seconds + keys / 250000))
+  # Loaded once its (unmapped) window exists; then two ticks to settle.
+  for _ in $(seq 1500); do
+    [ -n "$(xdotool search --all --pid "$pid" 2>/dev/null | head -n1)" ] && break
+    sleep 0.02
+  done
+  sleep $((2 * tick_seconds))
   hidden=$(measure "$keys-$spread-hidden")
   threads_hidden=$(cat "$work/threads")
   stop
