@@ -35,6 +35,29 @@
 
 namespace {
 
+// Keeps `panel` (a child of the same parent, outside its layout) over `place` at a fixed
+// size, so that the panel's changes of text ask nothing of the layout.
+class FixedOverPlace final : public QObject {
+public:
+    FixedOverPlace(QWidget* place, QWidget* panel) : QObject(place), panel_(panel)
+    {
+        place->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
+            const QRect at = static_cast<QWidget*>(watched)->geometry();
+            panel_->setFixedSize(at.size());
+            panel_->move(at.topLeft());
+            panel_->raise();
+        }
+        return false;
+    }
+
+private:
+    QWidget* panel_;
+};
+
 // The window's client area and the bottom panel's height at the design size.
 constexpr int kDesignClientWidth = 703;
 constexpr int kDesignClientHeight = 490;
@@ -468,9 +491,14 @@ void TfrmMain::buildLayout()
     statusPanels[0] = make<QLabel>(StatusBar1, "StatusBar1Panel0");
     statusPanels[0]->setText(QStringLiteral("Welcome to Dwellmark"));
     statusPanels[0]->setFixedWidth(500);
+    // The total time changes at every tick. A panel in the bar's layout would have the whole
+    // bar laid out and repainted each time; this one sits, at a fixed size, over a blank
+    // place that the layout sizes, and repaints alone.
+    auto* totalPlace = new QWidget(StatusBar1);
+    totalPlace->setMinimumWidth(50);
     statusPanels[1] = make<QLabel>(StatusBar1, "StatusBar1Panel1");
     statusPanels[1]->setText(QStringLiteral("Total Time: "));
-    statusPanels[1]->setMinimumWidth(50);
+    new FixedOverPlace(totalPlace, statusPanels[1]);
     statusPanels[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* panel : statusPanels) {
         panel->setFrameShape(QFrame::Panel);
@@ -478,7 +506,7 @@ void TfrmMain::buildLayout()
         panel->setIndent(2);
     }
     StatusBar1->addWidget(statusPanels[0]);
-    StatusBar1->addWidget(statusPanels[1], 1);
+    StatusBar1->addWidget(totalPlace, 1);
 
     // ---- Components without a place on screen ----
     Timer1 = make<QTimer>(this, "Timer1");
