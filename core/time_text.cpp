@@ -7,14 +7,40 @@
 
 namespace dwellmark::core {
 
+namespace {
+
+// Appends "%.2d" of `value`: a sign when negative, then at least two digits.
+void AppendPadded(std::u16string& out, std::int32_t value)
+{
+    std::int64_t rest = value;
+    if (rest < 0) {
+        out += u'-';
+        rest = -rest;
+    }
+    char16_t digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (count < 2) digits[count++] = u'0';
+    while (count > 0) out += digits[--count];
+}
+
+}  // namespace
+
 std::u16string TotalSecToHMS(std::int32_t seconds)
 {
-    const std::int32_t hours = seconds / 3600;
+    // Formatted by hand: every report line in sight is made with it at each refresh.
     const std::int32_t rest = seconds % 3600;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.2d:%.2d:%.2d", static_cast<int>(hours),
-                  static_cast<int>(rest / 60), static_cast<int>(rest % 60));
-    return ascii(buf);
+    std::u16string text;
+    text.reserve(16);
+    AppendPadded(text, seconds / 3600);
+    text += u':';
+    AppendPadded(text, rest / 60);
+    text += u':';
+    AppendPadded(text, rest % 60);
+    return text;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "core/live_report.h"
@@ -235,10 +236,20 @@ TEST(PositionOrder, KeepsTheOrderThroughManyMoves)
     }
 }
 
-TEST(DurationTextLength, IsTheLengthOfTheText)
+// The duration text is formatted by hand; printf's "%.2d:%.2d:%.2d" is the reference.
+TEST(DurationText, IsPrintfsTextAndItsLengthIsKnownAhead)
 {
-    for (std::int32_t seconds : {0, 59, 3599, 3600, 359999, 360000, 3599999, 3600000, -1, -5, -3700,
-                                 -360000, 2147483647, -2147483647 - 1, 1234567890}) {
-        EXPECT_EQ(DurationTextLength(seconds), TotalSecToHMS(seconds).size()) << seconds;
+    std::vector<std::int32_t> cases = {
+        0,  59, 3599,  3600,    359999,     360000,          3599999,   3600000,
+        -1, -5, -3700, -360000, 2147483647, -2147483647 - 1, 1234567890};
+    std::mt19937 random(3);
+    for (int i = 0; i < 2000; ++i) cases.push_back(static_cast<std::int32_t>(random()));
+    for (const std::int32_t seconds : cases) {
+        char expected[48];
+        std::snprintf(expected, sizeof expected, "%.2d:%.2d:%.2d", seconds / 3600,
+                      seconds % 3600 / 60, seconds % 3600 % 60);
+        const std::u16string text = TotalSecToHMS(seconds);
+        EXPECT_EQ(std::string(text.begin(), text.end()), expected) << seconds;
+        EXPECT_EQ(DurationTextLength(seconds), text.size()) << seconds;
     }
 }
