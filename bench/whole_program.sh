@@ -116,6 +116,19 @@ measure() {  # $1 names the state, for the profile
              printf "%.2f ms, %.3f %%, %.0f sw", c / 1e6 / ticks, 100 * c / t, s / ticks }'
 }
 
+# Waits until the process has used under a tenth of a second of CPU in each of two seconds.
+settle() {
+  local before now quiet=0
+  before=$(cpu_ns)
+  for _ in $(seq 300); do
+    sleep 1
+    now=$(cpu_ns)
+    if [ $((now - before)) -lt 100000000 ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    [ "$quiet" -ge 2 ] && return
+    before=$now
+  done
+}
+
 launch() {  # $1 folder; sets $pid and $startup_s (to the window shown, or to the first tick)
   local t0
   t0=$(date +%s%N)
@@ -178,6 +191,7 @@ for history in $histories; do
   launch "$folder"
   startup=$startup_s
   show_windows_page
+  settle
   sleep $((2 * tick_seconds))
   shown=$(measure "$keys-$spread-shown")
   threads_shown=$(cat "$work/threads")
@@ -192,11 +206,8 @@ for history in $histories; do
   write_settings "$folder" 1
   "$folder/dwellmark" >"$folder/log" 2>&1 &
   pid=$!
-  # Loaded once its (unmapped) window exists; then two ticks to settle.
-  for _ in $(seq 1500); do
-    [ -n "$(xdotool search --all --pid "$pid" 2>/dev/null | head -n1)" ] && break
-    sleep 0.02
-  done
+  # Loaded once it stops working flat out (its window stays unmapped); then two ticks.
+  settle
   sleep $((2 * tick_seconds))
   hidden=$(measure "$keys-$spread-hidden")
   threads_hidden=$(cat "$work/threads")
