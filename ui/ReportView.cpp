@@ -89,7 +89,13 @@ void ReportView::setSource(std::shared_ptr<const Source> source)
     if (!rowsOnly) widestSeen_ = 0;
     anchor_ = clamped(anchor_);
     cursor_ = clamped(cursor_);
-    updateScrollBars();
+    // Sizing the scroll ranges lays out lines; a view out of sight (a hidden window, another
+    // page) does it when it is shown.
+    if (isVisible()) {
+        updateScrollBars();
+    } else {
+        scrollBarsStale_ = true;
+    }
     if (rowsOnly && anchor_ == anchorBefore && cursor_ == cursorBefore &&
         firstVisibleLine() == topBefore && horizontalScrollBar()->value() == leftBefore) {
         updateChangedRows(*previous);
@@ -491,6 +497,15 @@ void ReportView::paintEvent(QPaintEvent* event)
         // once painting is over.
         widthGrew_ = false;
         QTimer::singleShot(0, this, [this] { updateScrollBars(); });
+    }
+}
+
+void ReportView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (scrollBarsStale_) {
+        scrollBarsStale_ = false;
+        updateScrollBars();
     }
 }
 

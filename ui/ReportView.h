@@ -99,6 +99,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -143,6 +144,7 @@ private:
     bool dragging_ = false;
     QPoint lastDragPoint_;
     QBasicTimer autoScroll_;
+    bool scrollBarsStale_ = false;  // content changed while out of sight
     mutable int widestSeen_ = 0;
     mutable bool widthGrew_ = false;
     // The longest line's width, measured once while its text stays the same.
