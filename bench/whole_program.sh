@@ -9,8 +9,8 @@
 #   - threads and resident memory.
 # Each CPU figure reads "ms per tick, share of one core, context switches per tick".
 # CPU time is the sum of every thread's run time from /proc/PID/task/*/schedstat (nanoseconds);
-# a thread that ends within a measuring window would take its time with it, so the thread
-# count is checked before and after.
+# a thread that ends within a measuring window counts for nothing in it (its last run is lost),
+# so the thread count is shown before and after.
 #
 # Usage: bench/whole_program.sh [BUILD_PROGRAM_DIR]    (default: build/dwellmark)
 # Environment: SECONDS_PER_STATE (default 30), HISTORIES (default "0:year 100000:year
@@ -85,6 +85,12 @@ cpu_ns() {  # whole process: every live thread's run time
   done
   echo "$sum"
 }
+cpu_by_thread() {  # "tid nanoseconds" for every live thread
+  local t
+  for t in /proc/"$pid"/task/*; do
+    echo "${t##*/} $(cut -d' ' -f1 "$t/schedstat" 2>/dev/null)"
+  done
+}
 threads() { ls /proc/"$pid"/task | wc -l; }
 switches() {  # context switches of every live thread: how often the program wakes
   cat /proc/"$pid"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { s += $2 } END { print s }'
@@ -95,23 +101,26 @@ main_window() { xdotool search --all --pid "$pid" --name '^Dwellmark$' 2>/dev/nu
 # Milliseconds of CPU per tick over $seconds_per_state seconds; the thread count ("n", or
 # "a->b" when it changed) goes to $work/threads.
 measure() {  # $1 names the state, for the profile
-  local t0 c0 n0 s0 t1 c1 n1 s1
+  local t0 n0 s0 t1 n1 s1 c
   n0=$(threads)
   s0=$(switches)
   t0=$(date +%s%N)
-  c0=$(cpu_ns)
+  cpu_by_thread >"$work/cpu0"
   if [ -n "${PERF_FOLDER:-}" ]; then
     perf record -q -e cpu-clock -c 20000 -g -p "$pid" -o "$PERF_FOLDER/$1.data" \
       -- sleep "$seconds_per_state" >/dev/null 2>&1
   else
     sleep "$seconds_per_state"
   fi
-  c1=$(cpu_ns)
+  cpu_by_thread >"$work/cpu1"
   t1=$(date +%s%N)
   s1=$(switches)
   n1=$(threads)
   if [ "$n0" = "$n1" ]; then echo "$n0"; else echo "$n0->$n1"; fi >"$work/threads"
-  awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v s=$((s1 - s0)) -v tick=$tick_seconds \
+  # Threads that ended meanwhile count nothing; threads that began count from zero.
+  c=$(awk 'NR == FNR { start[$1] = $2; next } { sum += $2 - ($1 in start ? start[$1] : 0) }
+           END { printf "%d", sum }' "$work/cpu0" "$work/cpu1")
+  awk -v c="$c" -v t=$((t1 - t0)) -v s=$((s1 - s0)) -v tick=$tick_seconds \
     'BEGIN { ticks = t / 1e9 / tick
              printf "%.2f ms, %.3f %%, %.0f sw", c / 1e6 / ticks, 100 * c / t, s / ticks }'
 }
