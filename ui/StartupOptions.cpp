@@ -2,6 +2,7 @@
 #include "StartupOptions.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,15 +10,15 @@
 #include "OsPath.h"
 #include "core/settings.h"
 
-bool readStartHiddenInTray(const QString& programFile)
+bool readStartHiddenInTray(const QString& programFile, const QString& dataFolder)
 {
-    // The settings file is the program file with its extension replaced by ".ini", as the
-    // main window finds it later.
+    // The settings file is named after the program file with its extension replaced by
+    // ".ini", as the main window finds it later.
     const QFileInfo program(programFile);
     const QString base =
         program.completeSuffix().isEmpty() ? program.fileName() : program.completeBaseName();
-    const QString settingsFile =
-        program.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".ini");
+    const QString folder = dataFolder.isEmpty() ? program.absolutePath() : dataFolder;
+    const QString settingsFile = QDir(folder).filePath(base + QStringLiteral(".ini"));
     const dwellmark::core::IniFile file(osPath(settingsFile));
     return dwellmark::core::ReadStartHiddenInTray(file);
 }
