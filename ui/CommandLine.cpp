@@ -45,13 +45,17 @@ CommandLine parseCommandLine(const QStringList& arguments)
     CommandLine command;
     const auto mistake = [&command](const QString& text) {
         command.exitCode = kUsageError;
-        command.error = QStringLiteral("dwellmark: %1 (see dwellmark --help)").arg(text);
+        command.error = QStringLiteral("dwellmark: %1 Try dwellmark --help.").arg(text);
         return command;
     };
     if (!parser.parse(arguments)) return mistake(parser.errorText());
     if (parser.isSet(help)) {
         command.exitCode = 0;
-        command.output = parser.helpText();
+        // The usage line names the command as users type it, not the path it was run by (nor
+        // a placeholder, before there is an application object).
+        const QString text = parser.helpText();
+        command.output = QStringLiteral("Usage: dwellmark [options] [TEXT]") +
+                         text.mid(text.indexOf(QLatin1Char('\n')));
         return command;
     }
     if (parser.isSet(version)) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # One tracker per data folder, on the real program: a second start hands its request to the
 # running one and ends (the window comes back from the tray), --find TEXT fills the find box
-# as the hotkey would, a start on another data folder runs its own tracker, a lock left by a
-# killed run is taken over, and a mistaken option ends with one line and code 2. Runs inside
-# with-desktop-session.
+# as the hotkey would, a mistaken option ends with one line and code 2, a lock left by a
+# killed run is taken over, and --show with none running starts a tracker, here on the folder
+# --data-dir names. Runs inside with-desktop-session.
 set -u
 . "$(dirname "$0")/desktop_test_lib.sh"
 desktop_test_begin single-instance
@@ -66,19 +66,6 @@ later_start --version
 [ "$later_rc" = 0 ] && grep -qx "Dwellmark [0-9.]*" "$work/later.log" ||
   fail "--version said ($later_rc): $(cat "$work/later.log")"
 
-# ---- --show on another data folder starts a tracker of its own, and saves there ----
-env "$program" --show --data-dir "$work/other data" >"$work/second.log" 2>&1 &
-second=$!
-helpers+=("$second")
-wait_until 150 has_program_window "$second" || fail "--show on another folder started no window"
-[ "$(trackers)" = 2 ] || fail "$(trackers) copies run on two data folders"
-wmctrl -i -c "$(program_window_of "$second")"
-wait_until 150 not_running "$second" || fail "the second tracker did not end on close"
-for file in windows.txt applications.txt dwellmark.ini; do
-  [ -f "$work/other data/$file" ] || fail "no $file in the --data-dir folder"
-done
-[ -f "$folder/windows.txt" ] && fail "the second tracker wrote into the first one's folder"
-
 # ---- A killed run leaves its lock; the next start takes it over ----
 kill -KILL "$first"
 wait_until 50 not_running "$first"
@@ -86,5 +73,27 @@ wait_until 50 not_running "$first"
 launch_program "$folder" "$work/third.log"
 wait_until 150 has_program_window "$pid" || fail "after a crash no start took the lock over: $(cat "$work/third.log")"
 [ "$(trackers)" = 1 ] || fail "$(trackers) copies run after the crash"
+# A tracker that ends gives the folder free.
+third=$pid
+wmctrl -i -c "$(program_window_of "$third")"
+wait_until 150 not_running "$third" || fail "the program did not end when its window was closed"
+[ -e "$folder/dwellmark.lock" ] && fail "the lock stayed after the program ended"
 
-desktop_test_finish "single instance: second start shows, --find fills the box, other folder, stale lock"
+# ---- --show with none running starts a tracker, on the folder --data-dir names ----
+# (one at a time: a second tracker could not have the hotkey, and would say so in a box)
+rm -f "$folder"/*.txt "$folder"/dwellmark.ini
+env "$program" --show --data-dir "$work/other data" >"$work/second.log" 2>&1 &
+second=$!
+helpers+=("$second")
+wait_until 150 has_program_window "$second" || fail "--show on another folder started no window"
+later_start --show --data-dir "$work/other data"
+[ "$later_rc" = 0 ] || fail "a second --show on that folder ended with $later_rc"
+[ "$(trackers)" = 1 ] || fail "$(trackers) copies run on the --data-dir folder"
+wmctrl -i -c "$(program_window_of "$second")"
+wait_until 150 not_running "$second" || fail "the second tracker did not end on close"
+for file in windows.txt applications.txt dwellmark.ini; do
+  [ -f "$work/other data/$file" ] || fail "no $file in the --data-dir folder"
+done
+[ -f "$folder/windows.txt" ] && fail "the --data-dir tracker wrote into the program folder"
+
+desktop_test_finish "single instance: second start shows, --find fills the box, stale lock, --show --data-dir"

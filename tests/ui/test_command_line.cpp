@@ -92,6 +92,8 @@ void CommandLineTest::helpAndVersionAnswerWithoutStarting()
     for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
         const CommandLine help = parseCommandLine({QStringLiteral("dwellmark"), option});
         QCOMPARE(help.exitCode, std::optional<int>(0));
+        QVERIFY2(help.output.startsWith(QLatin1String("Usage: dwellmark [options] [TEXT]\n")),
+                 qPrintable(help.output));
         for (const char* documented : {"--show", "--find", "--data-dir <DIR>", "--version",
                                        "[TEXT]", "Ctrl+Alt+F"}) {
             QVERIFY2(help.output.contains(QLatin1String(documented)), documented);
