@@ -7,19 +7,24 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/${DWELLMARK_APPSTREAM_ID}.metainf
 install(FILES ${PROJECT_BINARY_DIR}/${DWELLMARK_APPSTREAM_ID}.metainfo.xml
         DESTINATION share/metainfo)
 
+# Packing installs what the build made; it must not first build every test and benchmark.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dwellmark)
 set(CPACK_PACKAGE_VENDOR "The Dwellmark developers")
 set(CPACK_PACKAGE_CONTACT "The Dwellmark developers <dwellmark@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "time tracker: time spent per window and application")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION
-    "Dwellmark samples the window in front every 3 seconds and shows where your day went, per\n"
-    "window and per application. Point rules mark windows as productive or not.")
+    "Dwellmark samples the window in front every 3 seconds and shows where your day went, \
+per window and per application. Point rules mark windows as productive or not.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${DWELLMARK_PRODUCT_URL}/dwellmark")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The install script writes the menu entry with the final prefix, so CPack must stage through
 # DESTDIR rather than by changing the prefix.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries come from the binary (dpkg-shlibdeps); the sounds play through Qt's GStreamer
