@@ -421,8 +421,9 @@ void TfrmMain::buildLayout()
         QFont underlined;
         underlined.setUnderline(true);
         Label1->setFont(underlined);
+        // The palette's own link colour, which dark palettes make light.
         QPalette palette = Label1->palette();
-        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
         Label1->setPalette(palette);
     }
     Label1->setCursor(Qt::PointingHandCursor);

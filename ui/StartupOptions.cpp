@@ -3,10 +3,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 #include "Dialogs.h"
+#include "GlossyPalette.h"
 #include "OsPath.h"
 #include "core/settings.h"
 
@@ -23,6 +26,39 @@ bool readStartHiddenInTray(const QString& programFile, const QString& dataFolder
     return dwellmark::core::ReadStartHiddenInTray(file);
 }
 
+namespace {
+
+// Draws the Glossy sheet anew when the desktop changes the palette (a switch between a light
+// and a dark theme while the program runs).
+class GlossyPaletteFollower : public QObject {
+public:
+    GlossyPaletteFollower(QApplication& app, QString sheetTemplate)
+        : QObject(&app), app_(app), template_(std::move(sheetTemplate))
+    {
+        app.installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &app_ && event->type() == QEvent::ApplicationPaletteChange) apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void apply()
+    {
+        const QString sheet = glossyStyleSheet(template_, QApplication::palette());
+        // Setting the same sheet again would repolish every widget for nothing.
+        if (sheet != app_.styleSheet()) app_.setStyleSheet(sheet);
+    }
+
+    QApplication& app_;
+    QString template_;
+};
+
+}  // namespace
+
 void applyGlossyStyle(QApplication& app, Dialogs& dialogs)
 {
     QFile sheet(QStringLiteral(":/style/glossy.qss"));
@@ -31,5 +67,9 @@ void applyGlossyStyle(QApplication& app, Dialogs& dialogs)
                           sheet.errorString());
         return;
     }
-    app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    // One follower per application: a second call replaces the first.
+    for (QObject* child : app.children()) {
+        if (auto* follower = dynamic_cast<GlossyPaletteFollower*>(child)) delete follower;
+    }
+    new GlossyPaletteFollower(app, QString::fromUtf8(sheet.readAll()));
 }
