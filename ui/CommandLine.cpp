@@ -18,9 +18,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
-    const QCommandLineOption help(
-        {QStringLiteral("h"), QStringLiteral("help")},
-        QStringLiteral("Show this help."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Show the version of Dwellmark."));
     const QCommandLineOption show(
@@ -72,7 +71,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     command.findText = words.join(QLatin1Char(' '));
     if (parser.isSet(dataDir)) {
         command.dataFolder = parser.value(dataDir);
-        if (command.dataFolder.isEmpty()) return mistake(QStringLiteral("--data-dir needs a folder."));
+        if (command.dataFolder.isEmpty())
+            return mistake(QStringLiteral("--data-dir needs a folder."));
     }
     return command;
 }

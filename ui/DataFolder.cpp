@@ -19,9 +19,8 @@ QString chooseDataFolder(const QString& programFolder)
 {
     if (canCreateFilesIn(programFolder)) return withSeparator(programFolder);
     // QStandardPaths follows XDG_DATA_HOME and falls back to ~/.local/share.
-    const QString userData =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/dwellmark");
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/dwellmark");
     QDir().mkpath(userData);  // a failure shows as the unwritable-folder notice at start
     return withSeparator(userData);
 }

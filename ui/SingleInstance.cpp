@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SingleInstance.h"
 
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -10,7 +11,6 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
-#include <unistd.h>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
 #include <utility>
 
 #include "Dialogs.h"

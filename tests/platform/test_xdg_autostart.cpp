@@ -132,12 +132,12 @@ TEST_F(XdgAutostartTest, EntryPassesTheDesktopEntryValidator)
     // desktop-file-utils comes with scripts/install-deps test.
     ASSERT_EQ(std::system("command -v desktop-file-validate >/dev/null 2>&1"), 0)
         << "desktop-file-validate is not installed";
-    for (const char* path : {"/opt/My Apps/dwellmark", "/home/ann/$HOME `id` 100% a\\b/dwellmark"}) {
+    for (const char* path :
+         {"/opt/My Apps/dwellmark", "/home/ann/$HOME `id` 100% a\\b/dwellmark"}) {
         SCOPED_TRACE(path);
         ASSERT_EQ(toUtf8(XdgAutostart::writeProgram(fromUtf8(path))), "");
-        const std::string validate =
-            "desktop-file-validate '" + entryFile().string() + "' >'" + (root_ / "out").string() +
-            "' 2>&1";
+        const std::string validate = "desktop-file-validate '" + entryFile().string() + "' >'" +
+                                     (root_ / "out").string() + "' 2>&1";
         const int status = std::system(validate.c_str());
         std::ifstream out(root_ / "out");
         std::ostringstream said;

@@ -32,16 +32,16 @@ void CommandLineTest::requestsAndDataFolder_data()
     QTest::newRow("find") << args({"--find"}) << false << true << QString() << QString();
     QTest::newRow("find text") << args({"--find", "Report"}) << false << true
                                << QStringLiteral("Report") << QString();
-    QTest::newRow("text before find") << args({"Report", "--find"}) << false << true
-                                      << QStringLiteral("Report") << QString();
+    QTest::newRow("text before find")
+        << args({"Report", "--find"}) << false << true << QStringLiteral("Report") << QString();
     QTest::newRow("find words") << args({"--find", "Report", "2024"}) << false << true
                                 << QStringLiteral("Report 2024") << QString();
     QTest::newRow("find dash text") << args({"--find", "--", "-draft"}) << false << true
                                     << QStringLiteral("-draft") << QString();
     QTest::newRow("find unicode") << args({"--find", "Übersicht – Mail"}) << false << true
                                   << QStringLiteral("Übersicht – Mail") << QString();
-    QTest::newRow("data dir") << args({"--data-dir", "/tmp/my data"}) << false << false
-                              << QString() << QStringLiteral("/tmp/my data");
+    QTest::newRow("data dir") << args({"--data-dir", "/tmp/my data"}) << false << false << QString()
+                              << QStringLiteral("/tmp/my data");
     QTest::newRow("data dir equals") << args({"--data-dir=rel", "--show"}) << true << false
                                      << QString() << QStringLiteral("rel");
 }
@@ -61,11 +61,13 @@ void CommandLineTest::mistakesEndWithOneLineAndCode2_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("named");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("dwellmark"), QStringLiteral("--fnid")}
-                                    << QStringLiteral("fnid");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("dwellmark"), QStringLiteral("--fnid")}
+        << QStringLiteral("fnid");
     QTest::newRow("unknown short option")
         << QStringList{QStringLiteral("dwellmark"), QStringLiteral("-x")} << QStringLiteral("x");
-    QTest::newRow("stray word") << QStringList{QStringLiteral("dwellmark"), QStringLiteral("Report")}
+    QTest::newRow("stray word") << QStringList{QStringLiteral("dwellmark"),
+                                               QStringLiteral("Report")}
                                 << QStringLiteral("Report");
     QTest::newRow("data dir without folder")
         << QStringList{QStringLiteral("dwellmark"), QStringLiteral("--data-dir")}
@@ -94,8 +96,8 @@ void CommandLineTest::helpAndVersionAnswerWithoutStarting()
         QCOMPARE(help.exitCode, std::optional<int>(0));
         QVERIFY2(help.output.startsWith(QLatin1String("Usage: dwellmark [options] [TEXT]\n")),
                  qPrintable(help.output));
-        for (const char* documented : {"--show", "--find", "--data-dir <DIR>", "--version",
-                                       "[TEXT]", "Ctrl+Alt+F"}) {
+        for (const char* documented :
+             {"--show", "--find", "--data-dir <DIR>", "--version", "[TEXT]", "Ctrl+Alt+F"}) {
             QVERIFY2(help.output.contains(QLatin1String(documented)), documented);
         }
     }

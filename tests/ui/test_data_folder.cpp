@@ -58,7 +58,8 @@ void DataFolderTest::writableProgramFolderKeepsTheData()
 {
     QTemporaryDir program;
     QCOMPARE(chooseDataFolder(program.path()), program.path() + QLatin1Char('/'));
-    QCOMPARE(chooseDataFolder(program.path() + QLatin1Char('/')), program.path() + QLatin1Char('/'));
+    QCOMPARE(chooseDataFolder(program.path() + QLatin1Char('/')),
+             program.path() + QLatin1Char('/'));
 }
 
 void DataFolderTest::unwritableProgramFolderFallsBackToTheXdgFolder_data()

@@ -60,8 +60,11 @@ double textContrast(QWidget* window, QWidget* widget)
     const QImage withText = render();
     const QString ownSheet = widget->styleSheet();
     widget->setProperty("contrastProbe", true);
-    widget->setStyleSheet(ownSheet + QStringLiteral(
-                                         "\n*[contrastProbe=\"true\"], "
+    // A sheet of bare declarations (the widget's own) must become a rule before another follows.
+    const QString ownRules =
+        ownSheet.contains(QLatin1Char('{')) ? ownSheet : QStringLiteral("* { %1 }").arg(ownSheet);
+    widget->setStyleSheet(ownRules +
+                          QStringLiteral("\n*[contrastProbe=\"true\"], "
                                          "*[contrastProbe=\"true\"]::title, "
                                          "*[contrastProbe=\"true\"]::tab { color: transparent; }"));
     const QImage withoutText = render();
@@ -186,7 +189,8 @@ void PaletteContrastTest::everyTextIsReadable()
             ++measured;
             if (ratio < kLeastContrast) {
                 unreadable << QStringLiteral("%1 (%2) on page %3: %4:1")
-                                  .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))
+                                  .arg(w->objectName(),
+                                       QString::fromLatin1(w->metaObject()->className()))
                                   .arg(page)
                                   .arg(ratio, 0, 'f', 2);
             }

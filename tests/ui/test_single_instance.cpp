@@ -161,8 +161,8 @@ void SingleInstanceTest::socketNameDependsOnTheFolderNotItsSpelling()
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("data/sub")));
     const QString data = root.filePath(QStringLiteral("data"));
     const QString name = SingleInstance::serverNameFor(data);
-    for (const QString& spelling :
-         {data + QLatin1Char('/'), data + QStringLiteral("/sub/.."), data + QStringLiteral("/./")}) {
+    for (const QString& spelling : {data + QLatin1Char('/'), data + QStringLiteral("/sub/.."),
+                                    data + QStringLiteral("/./")}) {
         QCOMPARE(SingleInstance::serverNameFor(spelling), name);
     }
     QVERIFY(SingleInstance::serverNameFor(root.filePath(QStringLiteral("data/sub"))) != name);
