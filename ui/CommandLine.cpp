@@ -37,6 +37,23 @@ CommandLine parseCommandLine(const QStringList& arguments)
                        "program folder or ~/.local/share/dwellmark."),
         QStringLiteral("DIR"));
     parser.addOptions({help, version, show, find, dataDir});
+    // Qt's own options, which QApplication takes out later: a session manager restarts the
+    // program with -session, users pass -style or -platform. Accepted here, not listed.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* withValue :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+          "qwindowicon", "qwindowtitle", "session", "style", "stylesheet", "display", "geometry",
+          "title", "icon", "name", "qmljsdebugger"}) {
+        QCommandLineOption qtOption(QString::fromLatin1(withValue), QString(),
+                                    QStringLiteral("value"));
+        qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qtOption);
+    }
+    for (const char* flag : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption qtOption(QString::fromLatin1(flag));
+        qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qtOption);
+    }
     parser.addPositionalArgument(QStringLiteral("TEXT"),
                                  QStringLiteral("With --find: the text for the find box."),
                                  QStringLiteral("[TEXT]"));

@@ -42,6 +42,11 @@ void CommandLineTest::requestsAndDataFolder_data()
                                   << QStringLiteral("Übersicht – Mail") << QString();
     QTest::newRow("data dir") << args({"--data-dir", "/tmp/my data"}) << false << false << QString()
                               << QStringLiteral("/tmp/my data");
+    QTest::newRow("Qt's session restart")
+        << args({"-session", "10d2b3c4e5f6", "--show"}) << true << false << QString() << QString();
+    QTest::newRow("Qt's style and platform")
+        << args({"-style=fusion", "-platform", "xcb", "-reverse", "--find", "x"}) << false << true
+        << QStringLiteral("x") << QString();
     QTest::newRow("data dir equals") << args({"--data-dir=rel", "--show"}) << true << false
                                      << QString() << QStringLiteral("rel");
 }
@@ -100,6 +105,8 @@ void CommandLineTest::helpAndVersionAnswerWithoutStarting()
              {"--show", "--find", "--data-dir <DIR>", "--version", "[TEXT]", "Ctrl+Alt+F"}) {
             QVERIFY2(help.output.contains(QLatin1String(documented)), documented);
         }
+        // Qt's own options are accepted but not offered.
+        QVERIFY2(!help.output.contains(QLatin1String("session")), qPrintable(help.output));
     }
     const CommandLine version =
         parseCommandLine({QStringLiteral("dwellmark"), QStringLiteral("--version")});
