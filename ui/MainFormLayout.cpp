@@ -569,4 +569,6 @@ void TfrmMain::buildLayout()
         {sttextLabel, StaticText2, memoAbout, staticVersionNumber, btnCheckForUpdates, staticBit});
     chainTabOrder({cbxPauseLiveData, btnRefresh, rdoSortByTimeSpent, rdoSortByLastAccess, btnPurge,
                    edtFindActivateWindow});
+
+    fitLayout(kDesignPageWidth);
 }

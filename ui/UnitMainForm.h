@@ -232,6 +232,8 @@ protected:
 
 private:
     void buildLayout();
+    // Scroll areas, growth and a minimum size, so that the design fits any window size.
+    void fitLayout(int designPageWidth);
     void connectHandlers();
     // Each feature wires its own controls (MainForm<Feature>.cpp).
     void connectReportHandlers();
