@@ -3,6 +3,7 @@
 // its design place; the pages with placed controls scroll where the window is smaller, the
 // rule list grows where it is taller, and the window cannot shrink past the bottom panel.
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "UnitMainForm.h"
@@ -77,11 +79,9 @@ int markAndTextWidth(const QAbstractButton* choice)
     return mark + gap + choice->fontMetrics().horizontalAdvance(choice->text());
 }
 
-// Gives each check box and radio button the width its text needs where the design width
-// differs: wider where the text would be cut (the controls it would then run under move right
-// by as much, as the chime minute does after "Play sound when the time hits :"), narrower
-// where its box runs under the next control. A label moved past `designWidth` gives up
-// room it does not need.
+// Widens each check box and radio button whose design width would cut its text; the controls
+// it would then run under move right by as much (as the chime minute does after "Play sound
+// when the time hits :"). A label moved past `designWidth` gives up room it does not need.
 void fitChoiceWidths(QWidget* root, int designWidth)
 {
     for (QAbstractButton* choice : root->findChildren<QAbstractButton*>()) {
@@ -111,8 +111,6 @@ void fitChoiceWidths(QWidget* root, int designWidth)
                                   label->height());
                 }
             }
-        } else if (place.right() >= nearest) {
-            choice->resize(std::max(needed, nearest - place.left()), place.height());
         }
     }
 }
@@ -136,6 +134,12 @@ void scrollPage(QTabWidget* notebook, int index)
     const QString title = notebook->tabText(index);
     const QSize extent = placedExtent(page);
     page->setMinimumSize(extent.width(), extent.height() + kMargin);
+    // A new parent resolves the fonts anew under the style sheet, which would drop the bold
+    // and larger faces the controls were given: they are given them again.
+    std::vector<std::pair<QWidget*, QFont>> ownFonts;
+    for (QWidget* control : page->findChildren<QWidget*>()) {
+        if (control->testAttribute(Qt::WA_SetFont)) ownFonts.emplace_back(control, control->font());
+    }
     auto* area = new QScrollArea;
     area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
     area->setFrameShape(QFrame::NoFrame);
@@ -143,6 +147,7 @@ void scrollPage(QTabWidget* notebook, int index)
     notebook->removeTab(index);
     area->setWidget(page);
     notebook->insertTab(index, area, title);
+    for (const auto& [control, font] : ownFonts) control->setFont(font);
 }
 
 }  // namespace

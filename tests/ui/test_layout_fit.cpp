@@ -100,6 +100,18 @@ QSize neededSize(const QWidget* w)
     return {};
 }
 
+// Where a control draws: a check box or radio button only as far as its text reaches (its box
+// may run on, empty, under the next control, as designed); anything else its whole place.
+QRect drawnArea(const QWidget* w)
+{
+    const QRect place = w->geometry();
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+        return {place.topLeft(),
+                QSize(std::min(place.width(), neededSize(w).width()), place.height())};
+    }
+    return place;
+}
+
 QString describe(const QWidget* w)
 {
     const QRect g = w->geometry();
@@ -125,7 +137,7 @@ QStringList layoutFaults(const std::vector<QWidget*>& controls)
         }
         for (QWidget* other : controls) {
             if (other <= w || other->parentWidget() != w->parentWidget()) continue;
-            if (w->geometry().intersects(other->geometry())) {
+            if (drawnArea(w).intersects(drawnArea(other))) {
                 faults << describe(w) + QStringLiteral(" overlaps ") + describe(other);
             }
         }

@@ -361,10 +361,11 @@ const std::vector<Control>& designedControls()
          .kind = "QLabel",
          .caption = "Find and activate window",
          .place = {13, 36, 0, 0}},
+        // Designed 21 high, which would reach 2 pixels into the status bar below.
         {.name = "edtFindActivateWindow",
          .kind = "QLineEdit",
          .caption = "",
-         .place = {141, 37, 324, 21}},
+         .place = {141, 37, 324, 19}},
         {.name = "StatusBar1", .kind = "QStatusBar", .place = {0, 56, 703, 19}},
         // Components without a place on screen
         {.name = "Timer1", .kind = "QTimer", .caption = "every 3000 ms"},
@@ -1148,6 +1149,8 @@ void MainWindowTest::resizingStretchesAndHoldsRight()
             QCOMPARE(now, w.before.translated(grow.width(), 0));  // holds right
         } else if (name.startsWith(QLatin1String("rch"))) {
             QCOMPARE(now, w.before.adjusted(0, 0, grow.width(), grow.height()));  // fills
+        } else if (name == QLatin1String("GroupBox1")) {
+            QCOMPARE(now, w.before.adjusted(0, 0, 0, grow.height()));  // the rule list grows
         } else {
             QCOMPARE(now, w.before);  // stays
         }
