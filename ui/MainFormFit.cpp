@@ -76,7 +76,8 @@ int markAndTextWidth(const QAbstractButton* choice)
     const int gap = style->pixelMetric(
         check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr,
         choice);
-    return mark + gap + choice->fontMetrics().horizontalAdvance(choice->text());
+    // The mnemonic's "&" takes no room.
+    return mark + gap + choice->fontMetrics().size(Qt::TextShowMnemonic, choice->text()).width();
 }
 
 // Widens each check box and radio button whose design width would cut its text; the controls
@@ -152,7 +153,7 @@ void scrollPage(QTabWidget* notebook, int index)
 
 }  // namespace
 
-void TfrmMain::fitLayout(int designPageWidth)
+void TfrmMain::fitLayout()
 {
     // The find box would reach into the status bar at the foot of the bottom panel and lose
     // its lower border under it.
@@ -161,7 +162,7 @@ void TfrmMain::fitLayout(int designPageWidth)
         edtFindActivateWindow->width(),
         std::min(edtFindActivateWindow->height(), statusTop - edtFindActivateWindow->y()));
 
-    fitChoiceWidths(this, designPageWidth);
+    fitChoiceWidths(this, kDesignPageWidth);
 
     const int current = TabbedNotebook1->currentIndex();
     for (int index = 2; index < TabbedNotebook1->count(); ++index) {

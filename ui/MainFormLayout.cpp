@@ -40,9 +40,6 @@ constexpr int kDesignClientWidth = 703;
 constexpr int kDesignClientHeight = 490;
 constexpr int kBottomPanelHeight = 75;
 constexpr int kStatusBarHeight = 19;
-// The width of a notebook page at the design size. The right-hand gaps of the controls that
-// stretch or hold right are measured against it.
-constexpr int kDesignPageWidth = 695;
 // Character heights in pixels: 8 points (the window's text), 10, 14 and 16 points.
 constexpr int kBodyText = 11;
 constexpr int kText10pt = 13;
@@ -569,6 +566,4 @@ void TfrmMain::buildLayout()
         {sttextLabel, StaticText2, memoAbout, staticVersionNumber, btnCheckForUpdates, staticBit});
     chainTabOrder({cbxPauseLiveData, btnRefresh, rdoSortByTimeSpent, rdoSortByLastAccess, btnPurge,
                    edtFindActivateWindow});
-
-    fitLayout(kDesignPageWidth);
 }

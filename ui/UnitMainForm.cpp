@@ -33,6 +33,8 @@ TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& 
     setWindowTitle(QStringLiteral("Dwellmark"));
     buildLayout();
     connectHandlers();
+    // Once every caption is final (mnemonics, the product link).
+    fitLayout();
     // The timers count from the moment the controls exist, as the tick and the hotkey
     // registration expect.
     Timer1->start();

@@ -233,7 +233,10 @@ protected:
 private:
     void buildLayout();
     // Scroll areas, growth and a minimum size, so that the design fits any window size.
-    void fitLayout(int designPageWidth);
+    void fitLayout();
+    // The width of a notebook page at the design size. The right-hand gaps of the controls
+    // that stretch or hold right are measured against it.
+    static constexpr int kDesignPageWidth = 695;
     void connectHandlers();
     // Each feature wires its own controls (MainForm<Feature>.cpp).
     void connectReportHandlers();

@@ -91,11 +91,11 @@ QSize neededSize(const QWidget* w)
         const int gap = w->style()->pixelMetric(
             check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr,
             w);
-        return {mark + gap + metrics.horizontalAdvance(button->text()), 0};
+        return {mark + gap + metrics.size(Qt::TextShowMnemonic, button->text()).width(), 0};
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
         if (button->text().isEmpty()) return {};
-        return {metrics.horizontalAdvance(button->text()) + kButtonFrame, 0};
+        return {metrics.size(Qt::TextShowMnemonic, button->text()).width() + kButtonFrame, 0};
     }
     return {};
 }

@@ -739,6 +739,8 @@ void MainWindowTest::everyControlAsDesigned()
 
     showPageOf(form, widget);
     const QRect at = widget->geometry();
+    const QStringList chimeRow = {QStringLiteral("cbxMinuteToPlay"),
+                                  QStringLiteral("edtMinuteToPlay"), QStringLiteral("Label7")};
     const int parentWidth = widget->parentWidget()->width();
     const QRect& design = control.place;
     const int designRightGap = kDesignPageWidth - (design.x() + design.width());
@@ -762,6 +764,14 @@ void MainWindowTest::everyControlAsDesigned()
                 QCOMPARE(at.topLeft(), design.topLeft());
                 QVERIFY2(at.width() >= widget->sizeHint().width(), "text cut off");
                 QVERIFY2(at.height() >= widget->sizeHint().height(), "text cut off");
+            } else if (chimeRow.contains(QLatin1String(control.name))) {
+                // "Play sound when the time hits :" widens to its text where the font needs
+                // more than the design width, and the minute and its note move along.
+                const int widened = form.cbxMinuteToPlay->width() - 165;
+                QVERIFY(widened >= 0 && widened <= 12);
+                QCOMPARE(at, QLatin1String(control.name) == QLatin1String("cbxMinuteToPlay")
+                                 ? design.adjusted(0, 0, widened, 0)
+                                 : design.translated(widened, 0));
             } else {
                 QCOMPARE(at, design);
             }
