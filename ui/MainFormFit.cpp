@@ -145,6 +145,10 @@ void scrollPage(QTabWidget* notebook, int index)
     area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    // No Tab stop of its own: tabbing to a control scrolls it into view anyway. Readers hear
+    // it as the page it holds.
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setAccessibleName(QString(title).remove(QLatin1Char('&')) + QStringLiteral(" page"));
     notebook->removeTab(index);
     area->setWidget(page);
     notebook->insertTab(index, area, title);

@@ -2,6 +2,7 @@
 #include "SingleInstance.h"
 
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -72,7 +73,7 @@ SingleInstance::Role SingleInstance::start(const InstanceRequest& request, int p
 {
     const QDeadlineTimer deadline(patienceMs);
     for (;;) {
-        if (lock_->tryLock(0)) {
+        if (tryLock()) {
             listen(true);
             return Role::Tracker;
         }
@@ -91,6 +92,20 @@ SingleInstance::Role SingleInstance::start(const InstanceRequest& request, int p
         if (deadline.hasExpired()) return Role::Unanswered;
         QThread::msleep(kRetryMs);
     }
+}
+
+bool SingleInstance::tryLock()
+{
+    // The lock file records the application name, and QLockFile takes a lock whose owner runs
+    // a program file of another name for one left by a crash. Recording the program file's
+    // own name, not the name it was started by (a link) or calls itself, keeps a live owner
+    // recognised.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    const bool locked = lock_->tryLock(0);
+    QCoreApplication::setApplicationName(name);
+    return locked;
 }
 
 bool SingleInstance::listen(bool removeStale)

@@ -48,6 +48,7 @@ public:
     static QString serverNameFor(const QString& dataFolder);
 
 private:
+    bool tryLock();
     bool listen(bool removeStale);
     void acceptConnections();
     void readRequest(QLocalSocket* socket);

@@ -82,13 +82,16 @@ wait_until 150 not_running "$third" || fail "the program did not end when its wi
 # ---- --show with none running starts a tracker, on the folder --data-dir names ----
 # (one at a time: a second tracker could not have the hotkey, and would say so in a box)
 rm -f "$folder"/*.txt "$folder"/dwellmark.ini
-env "$program" --show --data-dir "$work/other data" >"$work/second.log" 2>&1 &
+# Started through a link of another name, as from ~/bin: the later start still finds it alive.
+ln -s "$program" "$work/dm"
+"$work/dm" --show --data-dir "$work/other data" >"$work/second.log" 2>&1 &
 second=$!
 helpers+=("$second")
 wait_until 150 has_program_window "$second" || fail "--show on another folder started no window"
 later_start --show --data-dir "$work/other data"
 [ "$later_rc" = 0 ] || fail "a second --show on that folder ended with $later_rc"
-[ "$(trackers)" = 1 ] || fail "$(trackers) copies run on the --data-dir folder"
+on_other=$(pgrep -f -- "--data-dir $work/other data" | wc -l)
+[ "$on_other" = 1 ] || fail "$on_other copies run on the --data-dir folder"
 wmctrl -i -c "$(program_window_of "$second")"
 wait_until 150 not_running "$second" || fail "the second tracker did not end on close"
 for file in windows.txt applications.txt dwellmark.ini; do

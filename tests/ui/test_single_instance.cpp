@@ -64,6 +64,9 @@ private slots:
 
 void SingleInstanceTest::laterStartsHandTheirRequestToTheRunningOne()
 {
+    // Named as the program names itself, unlike its program file: the running one must still
+    // count as alive.
+    QCoreApplication::setApplicationName(QStringLiteral("Dwellmark"));
     QTemporaryDir folder;
     SingleInstance running(folder.path());
     QCOMPARE(running.start({}), Role::Tracker);
