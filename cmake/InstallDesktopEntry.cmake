@@ -21,18 +21,17 @@ string(REPLACE "`" "\\`" _exec "${_exec}")
 string(REPLACE "$" "\\$" _exec "${_exec}")
 string(REPLACE "\\" "\\\\" _exec "${_exec}")
 string(REPLACE "%" "%%" _exec "${_exec}")
-set(_icon "${_prefix}/share/icons/hicolor/256x256/apps/dwellmark.png")
-string(REPLACE "\\" "\\\\" _icon "${_icon}")
-
+# The icon by its theme name, so that the desktop picks the installed size that fits.
 set(_entry "[Desktop Entry]
 Type=Application
 Name=Dwellmark
 GenericName=Time Tracker
 Comment=See where your time goes: time spent per window and per application
 Exec=\"${_exec}\"
-Icon=${_icon}
+Icon=dwellmark
 Terminal=false
-Categories=Utility;Office;
+Categories=Office;ProjectManagement;
+Keywords=time;tracker;productivity;window;
 StartupNotify=false
 ")
 file(MAKE_DIRECTORY "${_root}/share/applications")

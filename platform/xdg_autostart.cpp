@@ -203,10 +203,13 @@ std::u16string writeProgram(const std::u16string& programPath)
                               "\n"
                               "Type=Application\n"
                               "Name=Dwellmark\n"
+                              "Comment=Track the time spent per window and application\n"
                               "Exec=" +
                               execValue(core::toUtf8(programPath)) +
                               "\n"
-                              "Terminal=false\n";
+                              "Icon=dwellmark\n"
+                              "Terminal=false\n"
+                              "Categories=Office;ProjectManagement;\n";
     try {
         core::WriteFileAtomically(path, entry);
     } catch (const core::FileError& failure) {

@@ -63,9 +63,6 @@ constexpr int kDesignClientWidth = 703;
 constexpr int kDesignClientHeight = 490;
 constexpr int kBottomPanelHeight = 75;
 constexpr int kStatusBarHeight = 19;
-// The width of a notebook page at the design size. The right-hand gaps of the controls that
-// stretch or hold right are measured against it.
-constexpr int kDesignPageWidth = 695;
 // Character heights in pixels: 8 points (the window's text), 10, 14 and 16 points.
 constexpr int kBodyText = 11;
 constexpr int kText10pt = 13;
@@ -444,8 +441,9 @@ void TfrmMain::buildLayout()
         QFont underlined;
         underlined.setUnderline(true);
         Label1->setFont(underlined);
+        // The palette's own link colour, which dark palettes make light.
         QPalette palette = Label1->palette();
-        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
         Label1->setPalette(palette);
     }
     Label1->setCursor(Qt::PointingHandCursor);

@@ -193,7 +193,7 @@ void TfrmMain::loadDataFiles()
     startupLoading_ = true;
     // A save that was killed leaves its temporary file behind, as large as the history.
     core::RemoveLeftoverTemporaryFiles(
-        osPath(programFolder_),
+        osPath(dataFolder_),
         {osPath(kWindowsFile), osPath(kApplicationsFile), osPath(kPointWindowsFile),
          osPath(QStringLiteral("windowpoints.txt")),
          osPath(QFileInfo(settingsFilePath()).fileName())});

@@ -285,7 +285,8 @@ void TfrmMain::edtSoundMinuteToPlayChange(QLineEdit* sender)
     if (QFileInfo(sender->text()).isFile()) {
         sender->setStyleSheet(QString());
     } else {
-        sender->setStyleSheet(QStringLiteral("background-color: rgb(255, 0, 0);"));
+        // Black reads on the red under any palette; a dark palette's light text would not.
+        sender->setStyleSheet(QStringLiteral("background-color: rgb(255, 0, 0); color: black;"));
         setStatusText(0, sender->text() + QStringLiteral(" does not exist."));
     }
 }

@@ -6,9 +6,10 @@
 class QApplication;
 class Dialogs;
 
-// "StartHiddenInTray" of section "MainSettings" in the settings file beside `programFile`;
-// false when the file, the key or a valid value is missing.
-bool readStartHiddenInTray(const QString& programFile);
+// "StartHiddenInTray" of section "MainSettings" in the settings file named after
+// `programFile` in `dataFolder` (beside the program when empty); false when the file, the key
+// or a valid value is missing.
+bool readStartHiddenInTray(const QString& programFile, const QString& dataFolder = QString());
 
 // Applies the "Glossy" style sheet from the resources. When it cannot be applied, says so
 // through `dialogs` and leaves the default look.

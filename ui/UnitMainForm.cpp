@@ -20,17 +20,21 @@
 using namespace dwellmark;
 
 TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& programFile,
-                   QWidget* parent)
+                   const QString& dataFolder, QWidget* parent)
     : QMainWindow(parent),
       desktop_(desktop),
       dialogs_(dialogs),
       programFile_(programFile),
-      programFolder_(QFileInfo(programFile).absolutePath() + QLatin1Char('/'))
+      programFolder_(QFileInfo(programFile).absolutePath() + QLatin1Char('/')),
+      dataFolder_(dataFolder.isEmpty() ? programFolder_
+                                       : QDir(dataFolder).absolutePath() + QLatin1Char('/'))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Dwellmark"));
     buildLayout();
     connectHandlers();
+    // Once every caption is final (mnemonics, the product link).
+    fitLayout();
     // The timers count from the moment the controls exist, as the tick and the hotkey
     // registration expect.
     Timer1->start();
@@ -44,10 +48,14 @@ TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& 
     // The creation event runs once the constructor is done, before the event loop turns.
     FormCreate();
 
-    // Every file is written beside the program when the window closes; say at once when that
-    // cannot work rather than failing at the end of the day.
-    if (!canCreateFilesIn(programFolder_)) {
-        setStatusText(0, programFolderNotWritableText(programFolder_));
+    // Every file is written to the data folder when the window closes; say at once when that
+    // cannot work rather than failing at the end of the day. Data kept away from the program
+    // would otherwise be hard to find.
+    if (!canCreateFilesIn(dataFolder_)) {
+        setStatusText(0, dataFolder_ == programFolder_ ? programFolderNotWritableText(dataFolder_)
+                                                       : dataFolderNotWritableText(dataFolder_));
+    } else if (dataFolder_ != programFolder_) {
+        setStatusText(0, dataFolderText(dataFolder_));
     }
 }
 
@@ -68,7 +76,7 @@ QString TfrmMain::settingsFilePath() const
     const QFileInfo info(programFile_);
     const QString base =
         info.completeSuffix().isEmpty() ? info.fileName() : info.completeBaseName();
-    return programFolder_ + base + QStringLiteral(".ini");
+    return dataFolder_ + base + QStringLiteral(".ini");
 }
 
 void TfrmMain::FormCreate()

@@ -44,10 +44,11 @@ class QToolButton;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // `programFile` is the full path of the running program: the data files live beside it
-    // and the settings file is that path with the extension ".ini".
+    // `programFile` is the full path of the running program. The data files live in
+    // `dataFolder` (beside the program when empty), and the settings file there is named after
+    // the program with the extension ".ini".
     TfrmMain(dwellmark::platform::Desktop& desktop, Dialogs& dialogs, const QString& programFile,
-             QWidget* parent = nullptr);
+             const QString& dataFolder = QString(), QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     static constexpr int kHotkeyId = 100;
@@ -57,7 +58,9 @@ public:
     QString programFile() const { return programFile_; }
     // Folder of the program file, with its trailing separator.
     QString programFolder() const { return programFolder_; }
-    QString dataFilePath(const QString& fileName) const { return programFolder_ + fileName; }
+    // Folder of the data files and the settings file, with its trailing separator.
+    QString dataFolder() const { return dataFolder_; }
+    QString dataFilePath(const QString& fileName) const { return dataFolder_ + fileName; }
     QString settingsFilePath() const;
 
     // ---- Status bar ---------------------------------------------------------------------
@@ -85,6 +88,11 @@ public:
     void SaveSettings();
     // Runs the close sequence; false when a step failed (its error has been shown).
     bool runCloseSequence();
+    // Requests of a later start (dwellmark --show, dwellmark --find TEXT): bring the window
+    // forward from wherever it is; or, as the hotkey does, with the find box ready and the
+    // text typed into it.
+    void showOnRequest();
+    void findOnRequest(const QString& text);
     // Closes the main window, which runs the close sequence and then ends the program; when a
     // step fails the error shows and the program stays (false). The tray's "Exit" uses this.
     bool closeAndQuit();
@@ -228,6 +236,11 @@ protected:
 
 private:
     void buildLayout();
+    // Scroll areas, growth and a minimum size, so that the design fits any window size.
+    void fitLayout();
+    // The width of a notebook page at the design size. The right-hand gaps of the controls
+    // that stretch or hold right are measured against it.
+    static constexpr int kDesignPageWidth = 695;
     void connectHandlers();
     // Each feature wires its own controls (MainForm<Feature>.cpp).
     void connectReportHandlers();
@@ -257,6 +270,7 @@ private:
     Dialogs& dialogs_;
     QString programFile_;
     QString programFolder_;
+    QString dataFolder_;
     int trayIconIndex_ = 0;
     QString trayHint_;
     QString trayBalloonText_;

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
 
+#include "CommandLine.h"
+#include "DataFolder.h"
 #include "Dialogs.h"
+#include "SingleInstance.h"
 #include "StartupOptions.h"
 #include "UnitMainForm.h"
 #include "platform/desktop_factory.h"
@@ -14,10 +18,27 @@
 
 int main(int argc, char* argv[])
 {
+    const CommandLine command = parseCommandLine(argc, argv);
+    if (const std::optional<int> exitCode = answerWithoutStarting(command)) return *exitCode;
     QApplication app(argc, argv);
     try {
         const QString programFile = QCoreApplication::applicationFilePath();
-        const bool startHidden = readStartHiddenInTray(programFile);
+        const QString dataFolder = command.dataFolder.isEmpty()
+                                       ? chooseDataFolder(QFileInfo(programFile).absolutePath())
+                                       : requestedDataFolder(command.dataFolder);
+        SingleInstance instance(dataFolder);
+        const InstanceRequest request{command.find, command.findText};
+        switch (instance.start(request)) {
+            case SingleInstance::Role::Forwarded:
+                return 0;
+            case SingleInstance::Role::Unanswered:
+                std::fprintf(stderr, "dwellmark: the Dwellmark that uses %s does not answer\n",
+                             QFile::encodeName(dataFolder).constData());
+                return 1;
+            case SingleInstance::Role::Tracker:
+                break;
+        }
+        const bool startHidden = readStartHiddenInTray(programFile, dataFolder);
         // Only the name: a display name would be added to every window title (" — Dwellmark"),
         // and the dialogs' titles are their own.
         QApplication::setApplicationName(QStringLiteral("Dwellmark"));
@@ -25,7 +46,7 @@ int main(int argc, char* argv[])
         applyGlossyStyle(app, dialogs);
 
         auto desktop = dwellmark::platform::createDesktop();
-        TfrmMain frmMain(*desktop, dialogs, programFile);
+        TfrmMain frmMain(*desktop, dialogs, programFile, dataFolder);
         dialogs.setParent(&frmMain);
         if (!startHidden) {
             frmMain.show();
@@ -34,6 +55,17 @@ int main(int argc, char* argv[])
             // taskbar instead, and the icon docks when a tray appears.
             frmMain.showMinimized();
         }
+        const auto answer = [&frmMain](const InstanceRequest& asked) {
+            if (asked.find) {
+                frmMain.findOnRequest(asked.findText);
+            } else {
+                frmMain.showOnRequest();
+            }
+        };
+        // Started with --show or --find, this start does for itself what it would have asked
+        // of a running one.
+        if (command.show || command.find) answer(request);
+        instance.setRequestHandler(answer);
         // From the loop's first turn on, SIGTERM and SIGHUP save before the program ends.
         QTimer::singleShot(0, &app, &dwellmark::platform::TerminationSignals::eventLoopRuns);
         app.exec();

@@ -10,7 +10,9 @@ set -u
 desktop_test_begin hostile-files
 
 # The folder's entries, one a line, sorted.
-entries() { (cd "$1" && ls -A | LC_ALL=C sort); }
+# The lock of a run that a signal ends stays behind (the next start takes it over): it is no
+# file the program wrote its data to.
+entries() { (cd "$1" && ls -A | grep -vx 'dwellmark.lock' | LC_ALL=C sort); }
 
 # Waits for program $1 to end; fails unless it does within $2 tenths of a second. Sets $code.
 expect_ends_within() {

@@ -30,8 +30,10 @@ entry="$prefix/share/applications/dwellmark.desktop"
 for line in '[Desktop Entry]' 'Type=Application' 'Name=Dwellmark'; do
   grep -qxF "$line" "$entry" || fail "the menu entry lacks '$line'"
 done
-icon_path=$(sed -n 's/^Icon=//p' "$entry")
-[ -f "$icon_path" ] || fail "the menu entry's icon '$icon_path' does not exist"
+# The icon by its theme name, which the installed hicolor icons above answer.
+grep -qxF 'Icon=dwellmark' "$entry" || fail "the menu entry's icon is not the theme name: $(grep ^Icon= "$entry")"
+desktop-file-validate "$entry" >"$work/validate.log" 2>&1 ||
+  fail "desktop-file-validate: $(cat "$work/validate.log")"
 
 # Started from the menu entry: the installed program runs.
 gio launch "$entry" >"$work/launch.log" 2>&1 || fail "gio launch failed: $(cat "$work/launch.log")"

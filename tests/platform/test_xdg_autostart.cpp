@@ -127,6 +127,29 @@ TEST_F(XdgAutostartTest, ExecLineIsQuotedAndEscapedForLaunchers)
         << entryText();
 }
 
+TEST_F(XdgAutostartTest, EntryPassesTheDesktopEntryValidator)
+{
+    // desktop-file-utils comes with scripts/install-deps test.
+    ASSERT_EQ(std::system("command -v desktop-file-validate >/dev/null 2>&1"), 0)
+        << "desktop-file-validate is not installed";
+    for (const char* path :
+         {"/opt/My Apps/dwellmark", "/home/ann/$HOME `id` 100% a\\b/dwellmark"}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(toUtf8(XdgAutostart::writeProgram(fromUtf8(path))), "");
+        const std::string validate = "desktop-file-validate '" + entryFile().string() + "' >'" +
+                                     (root_ / "out").string() + "' 2>&1";
+        const int status = std::system(validate.c_str());
+        std::ifstream out(root_ / "out");
+        std::ostringstream said;
+        said << out.rdbuf();
+        EXPECT_EQ(status, 0) << said.str() << entryText();
+        // Hints count too: the validator prints nothing for a clean entry.
+        EXPECT_EQ(said.str(), "") << entryText();
+        EXPECT_NE(entryText().find("\nIcon=dwellmark\n"), std::string::npos) << entryText();
+        EXPECT_NE(entryText().find("\nComment="), std::string::npos) << entryText();
+    }
+}
+
 TEST_F(XdgAutostartTest, ReadsEntriesWrittenByHand)
 {
     struct HandEntry {

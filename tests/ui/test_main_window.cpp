@@ -361,10 +361,11 @@ const std::vector<Control>& designedControls()
          .kind = "QLabel",
          .caption = "Find and activate window",
          .place = {13, 36, 0, 0}},
+        // Designed 21 high, which would reach 2 pixels into the status bar below.
         {.name = "edtFindActivateWindow",
          .kind = "QLineEdit",
          .caption = "",
-         .place = {141, 37, 324, 21}},
+         .place = {141, 37, 324, 19}},
         {.name = "StatusBar1", .kind = "QStatusBar", .place = {0, 56, 703, 19}},
         // Components without a place on screen
         {.name = "Timer1", .kind = "QTimer", .caption = "every 3000 ms"},
@@ -738,6 +739,8 @@ void MainWindowTest::everyControlAsDesigned()
 
     showPageOf(form, widget);
     const QRect at = widget->geometry();
+    const QStringList chimeRow = {QStringLiteral("cbxMinuteToPlay"),
+                                  QStringLiteral("edtMinuteToPlay"), QStringLiteral("Label7")};
     const int parentWidth = widget->parentWidget()->width();
     const QRect& design = control.place;
     const int designRightGap = kDesignPageWidth - (design.x() + design.width());
@@ -761,6 +764,14 @@ void MainWindowTest::everyControlAsDesigned()
                 QCOMPARE(at.topLeft(), design.topLeft());
                 QVERIFY2(at.width() >= widget->sizeHint().width(), "text cut off");
                 QVERIFY2(at.height() >= widget->sizeHint().height(), "text cut off");
+            } else if (chimeRow.contains(QLatin1String(control.name))) {
+                // "Play sound when the time hits :" widens to its text where the font needs
+                // more than the design width, and the minute and its note move along.
+                const int widened = form.cbxMinuteToPlay->width() - 165;
+                QVERIFY(widened >= 0 && widened <= 12);
+                QCOMPARE(at, QLatin1String(control.name) == QLatin1String("cbxMinuteToPlay")
+                                 ? design.adjusted(0, 0, widened, 0)
+                                 : design.translated(widened, 0));
             } else {
                 QCOMPARE(at, design);
             }
@@ -1148,6 +1159,8 @@ void MainWindowTest::resizingStretchesAndHoldsRight()
             QCOMPARE(now, w.before.translated(grow.width(), 0));  // holds right
         } else if (name.startsWith(QLatin1String("rch"))) {
             QCOMPARE(now, w.before.adjusted(0, 0, grow.width(), grow.height()));  // fills
+        } else if (name == QLatin1String("GroupBox1")) {
+            QCOMPARE(now, w.before.adjusted(0, 0, 0, grow.height()));  // the rule list grows
         } else {
             QCOMPARE(now, w.before);  // stays
         }

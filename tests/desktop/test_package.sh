@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built with CPack, installed with apt-get, it holds the
+# program folder under /usr/lib/dwellmark/, the link /usr/bin/dwellmark, a valid menu entry,
+# the icons and valid AppStream metainfo. /usr/bin/dwellmark, run by an unprivileged user (who
+# cannot write the program folder), tracks a window and keeps its files in that user's
+# ~/.local/share/dwellmark/. The package is removed again at the end. Needs root, as apt-get
+# does; runs inside with-desktop-session.
+set -u
+. "$(dirname "$0")/desktop_test_lib.sh"
+desktop_test_begin package
+build_dir=$(dirname "$program_dir")
+user_id=65534  # nobody
+
+if [ "$(id -u)" -ne 0 ]; then
+  fail "installing the package needs root"
+  exit 1
+fi
+if dpkg-query -W -f='${Status}' dwellmark 2>/dev/null | grep -q "install ok installed"; then
+  fail "a dwellmark package is installed already; the test would replace and remove it"
+  exit 1
+fi
+installed=0
+remove_package() {
+  [ "$installed" = 1 ] && apt-get remove -y -qq --purge dwellmark >>"$work/apt.log" 2>&1
+  installed=0
+}
+trap 'remove_package; desktop_test_cleanup' EXIT
+
+# ---- Build the package ----
+if ! cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1; then
+  fail "cpack failed: $(cat "$work/cpack.log")"
+  exit 1
+fi
+deb=$(ls "$work"/package/dwellmark_*.deb 2>/dev/null | head -n1)
+if [ -z "$deb" ]; then
+  fail "cpack made no dwellmark_*.deb: $(cat "$work/cpack.log")"
+  exit 1
+fi
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libqt6multimedia6 libpcre2-16-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
+  grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
+done
+
+# ---- Install it as a user would ----
+if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1; then
+  fail "apt-get install failed: $(cat "$work/apt.log")"
+  exit 1
+fi
+installed=1
+[ -x /usr/lib/dwellmark/dwellmark ] || fail "no program in /usr/lib/dwellmark"
+for sound in defaultchime.wav poswindowsound.wav negwindowsound.wav; do
+  [ -s "/usr/lib/dwellmark/Sounds/$sound" ] || fail "no Sounds/$sound beside the program"
+done
+[ "$(readlink -f /usr/bin/dwellmark)" = /usr/lib/dwellmark/dwellmark ] ||
+  fail "/usr/bin/dwellmark leads to $(readlink -f /usr/bin/dwellmark)"
+for size in 16 32 48 64 128 256; do
+  [ -f "/usr/share/icons/hicolor/${size}x${size}/apps/dwellmark.png" ] || fail "no ${size}px icon"
+done
+entry=/usr/share/applications/dwellmark.desktop
+grep -qxF 'Exec="/usr/lib/dwellmark/dwellmark"' "$entry" || fail "menu entry: $(grep ^Exec= "$entry")"
+desktop-file-validate "$entry" >"$work/validate.log" 2>&1 ||
+  fail "desktop-file-validate: $(cat "$work/validate.log")"
+metainfo=/usr/share/metainfo/org.example.dwellmark.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+  fail "appstreamcli validate: $(cat "$work/appstream.log")"
+
+# ---- An unprivileged user runs /usr/bin/dwellmark ----
+chmod 711 "$work"
+home="$work/home"
+mkdir -m 700 -p "$home/runtime"
+chown -R "$user_id:$user_id" "$home"
+setpriv --reuid="$user_id" --regid="$user_id" --clear-groups \
+  env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" \
+  dbus-run-session -- /usr/bin/dwellmark >"$work/dwellmark.log" 2>&1 &
+helpers+=($!)
+if ! wait_until 150 has_main_window; then
+  fail "/usr/bin/dwellmark showed no window: $(cat "$work/dwellmark.log")"
+  exit 1
+fi
+win=$(main_window)
+pid=$(xprop -id "$win" _NET_WM_PID | awk '{print $3}')
+helpers+=("$pid")
+[ "$(stat -c %u "/proc/$pid")" = "$user_id" ] || fail "the program does not run as the unprivileged user"
+
+open_xterm "packaged tracker target"
+wait_until 100 has_window_titled "packaged tracker target" || fail "no window to track"
+xdotool windowactivate --sync "$(window_titled "packaged tracker target")" 2>/dev/null
+sleep 5  # at least one tick with the target in front
+wmctrl -i -c "$win"
+wait_until 150 not_running "$pid" || fail "the program did not end when its window was closed"
+
+data="$home/.local/share/dwellmark"
+for file in windows.txt applications.txt windowpoints.txt temppointwindows.txt dwellmark.ini; do
+  [ -f "$data/$file" ] || fail "no $file in $data"
+done
+grep -q "packaged tracker target" "$data/windows.txt" 2>/dev/null ||
+  fail "the tracked window is not in the history: $(cat "$data/windows.txt" 2>/dev/null)"
+[ "$(stat -c %u "$data/windows.txt" 2>/dev/null)" = "$user_id" ] || fail "the history is not the user's"
+extra=$(ls /usr/lib/dwellmark | grep -vx -e dwellmark -e Sounds)
+[ -z "$extra" ] || fail "files appeared in the program folder: $extra"
+# An ended program's pid may be another process's by the time the script exits.
+if not_running "$pid"; then
+  others=()
+  for helper in "${helpers[@]}"; do [ "$helper" != "$pid" ] && others+=("$helper"); done
+  helpers=("${others[@]}")
+fi
+
+# ---- Removed again ----
+remove_package
+dpkg-query -W -f='${Status}' dwellmark 2>/dev/null | grep -q "install ok installed" &&
+  fail "the package is still installed"
+[ -e /usr/bin/dwellmark ] && fail "/usr/bin/dwellmark is still there after removal"
+
+desktop_test_finish "package: built, installed with apt-get, run by an unprivileged user, removed"

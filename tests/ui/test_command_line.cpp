@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line: the requests for the running program, the data folder, help, version and
+// mistakes.
+#include <QTest>
+
+#include "CommandLine.h"
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void requestsAndDataFolder_data();
+    void requestsAndDataFolder();
+    void mistakesEndWithOneLineAndCode2_data();
+    void mistakesEndWithOneLineAndCode2();
+    void helpAndVersionAnswerWithoutStarting();
+};
+
+void CommandLineTest::requestsAndDataFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<bool>("find");
+    QTest::addColumn<QString>("findText");
+    QTest::addColumn<QString>("dataFolder");
+    const auto args = [](std::initializer_list<const char*> words) {
+        QStringList list{QStringLiteral("/usr/bin/dwellmark")};
+        for (const char* word : words) list << QString::fromUtf8(word);
+        return list;
+    };
+    QTest::newRow("nothing") << args({}) << false << false << QString() << QString();
+    QTest::newRow("show") << args({"--show"}) << true << false << QString() << QString();
+    QTest::newRow("find") << args({"--find"}) << false << true << QString() << QString();
+    QTest::newRow("find text") << args({"--find", "Report"}) << false << true
+                               << QStringLiteral("Report") << QString();
+    QTest::newRow("text before find")
+        << args({"Report", "--find"}) << false << true << QStringLiteral("Report") << QString();
+    QTest::newRow("find words") << args({"--find", "Report", "2024"}) << false << true
+                                << QStringLiteral("Report 2024") << QString();
+    QTest::newRow("find dash text") << args({"--find", "--", "-draft"}) << false << true
+                                    << QStringLiteral("-draft") << QString();
+    QTest::newRow("find unicode") << args({"--find", "Übersicht – Mail"}) << false << true
+                                  << QStringLiteral("Übersicht – Mail") << QString();
+    QTest::newRow("data dir") << args({"--data-dir", "/tmp/my data"}) << false << false << QString()
+                              << QStringLiteral("/tmp/my data");
+    QTest::newRow("Qt's session restart")
+        << args({"-session", "10d2b3c4e5f6", "--show"}) << true << false << QString() << QString();
+    QTest::newRow("Qt's style and platform")
+        << args({"-style=fusion", "-platform", "xcb", "-reverse", "--find", "x"}) << false << true
+        << QStringLiteral("x") << QString();
+    QTest::newRow("data dir equals") << args({"--data-dir=rel", "--show"}) << true << false
+                                     << QString() << QStringLiteral("rel");
+}
+
+void CommandLineTest::requestsAndDataFolder()
+{
+    QFETCH(QStringList, arguments);
+    const CommandLine command = parseCommandLine(arguments);
+    QVERIFY2(!command.exitCode, qPrintable(command.error));
+    QTEST(command.show, "show");
+    QTEST(command.find, "find");
+    QTEST(command.findText, "findText");
+    QTEST(command.dataFolder, "dataFolder");
+}
+
+void CommandLineTest::mistakesEndWithOneLineAndCode2_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("dwellmark"), QStringLiteral("--fnid")}
+        << QStringLiteral("fnid");
+    QTest::newRow("unknown short option")
+        << QStringList{QStringLiteral("dwellmark"), QStringLiteral("-x")} << QStringLiteral("x");
+    QTest::newRow("stray word") << QStringList{QStringLiteral("dwellmark"),
+                                               QStringLiteral("Report")}
+                                << QStringLiteral("Report");
+    QTest::newRow("data dir without folder")
+        << QStringList{QStringLiteral("dwellmark"), QStringLiteral("--data-dir")}
+        << QStringLiteral("data-dir");
+    QTest::newRow("data dir empty")
+        << QStringList{QStringLiteral("dwellmark"), QStringLiteral("--data-dir=")}
+        << QStringLiteral("data-dir");
+}
+
+void CommandLineTest::mistakesEndWithOneLineAndCode2()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    const CommandLine command = parseCommandLine(arguments);
+    QCOMPARE(command.exitCode, std::optional<int>(2));
+    QVERIFY(command.output.isEmpty());
+    QVERIFY2(command.error.startsWith(QLatin1String("dwellmark: ")), qPrintable(command.error));
+    QVERIFY2(command.error.contains(named), qPrintable(command.error));
+    QVERIFY2(!command.error.contains(QLatin1Char('\n')), qPrintable(command.error));
+}
+
+void CommandLineTest::helpAndVersionAnswerWithoutStarting()
+{
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const CommandLine help = parseCommandLine({QStringLiteral("dwellmark"), option});
+        QCOMPARE(help.exitCode, std::optional<int>(0));
+        QVERIFY2(help.output.startsWith(QLatin1String("Usage: dwellmark [options] [TEXT]\n")),
+                 qPrintable(help.output));
+        for (const char* documented :
+             {"--show", "--find", "--data-dir <DIR>", "--version", "[TEXT]", "Ctrl+Alt+F"}) {
+            QVERIFY2(help.output.contains(QLatin1String(documented)), documented);
+        }
+        // Qt's own options are accepted but not offered.
+        QVERIFY2(!help.output.contains(QLatin1String("session")), qPrintable(help.output));
+    }
+    const CommandLine version =
+        parseCommandLine({QStringLiteral("dwellmark"), QStringLiteral("--version")});
+    QCOMPARE(version.exitCode, std::optional<int>(0));
+    QCOMPARE(version.output, QStringLiteral("Dwellmark " DWELLMARK_VERSION "\n"));
+}
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "test_command_line.moc"

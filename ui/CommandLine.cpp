@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <cstdio>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+const char* const kDescription =
+    "Dwellmark tracks the time you spend in each window and application.\n"
+    "A second start on the same data folder hands its request to the running Dwellmark.";
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version of Dwellmark."));
+    const QCommandLineOption show(
+        QStringLiteral("show"),
+        QStringLiteral("Bring the window of the running Dwellmark forward (from the tray too); "
+                       "starts Dwellmark when none runs."));
+    const QCommandLineOption find(
+        QStringLiteral("find"),
+        QStringLiteral("Do what Ctrl+Alt+F does: bring Dwellmark forward on the Windows page "
+                       "with the find box emptied and focused; TEXT is typed into it. Bind "
+                       "this to a key where the desktop gives programs no global hotkey."));
+    const QCommandLineOption dataDir(
+        QStringLiteral("data-dir"),
+        QStringLiteral("Keep the history, the rules and the settings in DIR instead of the "
+                       "program folder or ~/.local/share/dwellmark."),
+        QStringLiteral("DIR"));
+    parser.addOptions({help, version, show, find, dataDir});
+    // Qt's own options, which QApplication takes out later: a session manager restarts the
+    // program with -session, users pass -style or -platform. Accepted here, not listed.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* withValue :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+          "qwindowicon", "qwindowtitle", "session", "style", "stylesheet", "display", "geometry",
+          "title", "icon", "name", "qmljsdebugger"}) {
+        QCommandLineOption qtOption(QString::fromLatin1(withValue), QString(),
+                                    QStringLiteral("value"));
+        qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qtOption);
+    }
+    for (const char* flag : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption qtOption(QString::fromLatin1(flag));
+        qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qtOption);
+    }
+    parser.addPositionalArgument(QStringLiteral("TEXT"),
+                                 QStringLiteral("With --find: the text for the find box."),
+                                 QStringLiteral("[TEXT]"));
+
+    CommandLine command;
+    const auto mistake = [&command](const QString& text) {
+        command.exitCode = kUsageError;
+        command.error = QStringLiteral("dwellmark: %1 Try dwellmark --help.").arg(text);
+        return command;
+    };
+    if (!parser.parse(arguments)) return mistake(parser.errorText());
+    if (parser.isSet(help)) {
+        command.exitCode = 0;
+        // The usage line names the command as users type it, not the path it was run by (nor
+        // a placeholder, before there is an application object).
+        const QString text = parser.helpText();
+        command.output = QStringLiteral("Usage: dwellmark [options] [TEXT]") +
+                         text.mid(text.indexOf(QLatin1Char('\n')));
+        return command;
+    }
+    if (parser.isSet(version)) {
+        command.exitCode = 0;
+        command.output = QStringLiteral("Dwellmark " DWELLMARK_VERSION "\n");
+        return command;
+    }
+    command.show = parser.isSet(show);
+    command.find = parser.isSet(find);
+    const QStringList words = parser.positionalArguments();
+    if (!words.isEmpty() && !command.find) {
+        return mistake(QStringLiteral("Unexpected argument '%1'.").arg(words.first()));
+    }
+    command.findText = words.join(QLatin1Char(' '));
+    if (parser.isSet(dataDir)) {
+        command.dataFolder = parser.value(dataDir);
+        if (command.dataFolder.isEmpty())
+            return mistake(QStringLiteral("--data-dir needs a folder."));
+    }
+    return command;
+}
+
+CommandLine parseCommandLine(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return parseCommandLine(arguments);
+}
+
+std::optional<int> answerWithoutStarting(const CommandLine& command)
+{
+    if (!command.exitCode) return std::nullopt;
+    if (!command.output.isEmpty()) std::fputs(command.output.toLocal8Bit().constData(), stdout);
+    if (!command.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", command.error.toLocal8Bit().constData());
+    }
+    return command.exitCode;
+}
