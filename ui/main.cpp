@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "Dialogs.h"
 #include "StartupOptions.h"
@@ -14,6 +15,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before the application: the choice may tell Qt which display to use.
+    dwellmark::platform::DesktopPlan desktopPlan = dwellmark::platform::planDesktop();
     QApplication app(argc, argv);
     try {
         const QString programFile = QCoreApplication::applicationFilePath();
@@ -24,7 +27,7 @@ int main(int argc, char* argv[])
         QtDialogs dialogs;
         applyGlossyStyle(app, dialogs);
 
-        auto desktop = dwellmark::platform::createDesktop();
+        auto desktop = dwellmark::platform::createDesktop(std::move(desktopPlan));
         TfrmMain frmMain(*desktop, dialogs, programFile);
         dialogs.setParent(&frmMain);
         if (!startHidden) {

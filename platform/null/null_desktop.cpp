@@ -22,6 +22,11 @@ bool NullDesktop::openUrl(const std::u16string& url)
     return QDesktopServices::openUrl(QUrl(QString::fromStdU16String(url), QUrl::StrictMode));
 }
 
+std::u16string NullDesktop::staysOnTopUnavailableReason() const
+{
+    return u"Dwellmark cannot keep its window on top on this desktop.";
+}
+
 NullDesktop::NullDesktop() = default;
 NullDesktop::~NullDesktop() = default;
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/desktop.h"
 #include "platform/icu_locale.h"
@@ -10,12 +12,25 @@ namespace dwellmark::platform {
 
 class SessionEndSources;
 
-// The backend for sessions we cannot see into (Wayland, offscreen): no foreground samples,
-// no hotkey, no window control. Clock, locale and URL opening still work.
+// What the backend choice knows about the session that a backend cannot tell by itself.
+struct SessionFacts {
+    // A Wayland session: a failed hotkey is the desktop's rule, never a box.
+    bool wayland = false;
+    // Said once at start (sessionNotice).
+    std::u16string notice;
+};
+
+// The backend for sessions we cannot see into (Wayland without a protocol we speak, offscreen):
+// no foreground samples, no hotkey, no window control. Clock, locale and URL opening still work.
+// The real backends build on it for what is not tied to their windowing system.
 class NullDesktop : public Desktop {
 public:
     NullDesktop();
     ~NullDesktop() override;
+    void setSessionFacts(SessionFacts facts) { facts_ = std::move(facts); }
+    std::u16string sessionNotice() const override { return facts_.notice; }
+    bool hotkeyFailureExpected() const override { return facts_.wayland; }
+    std::u16string staysOnTopUnavailableReason() const override;
     bool canSampleForeground() const override { return false; }
     ForegroundSample sampleForeground() override { return {}; }
     LocalTime localTime() override;
@@ -41,6 +56,7 @@ protected:
     std::function<void(bool)> sessionEndHandler_;
 
 private:
+    SessionFacts facts_;
     IcuLocale locale_;
     // Listens for the session's end while a handler is set (session_end.h).
     std::unique_ptr<SessionEndSources> sessionEnd_;

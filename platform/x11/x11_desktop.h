@@ -26,6 +26,7 @@ public:
 
     void setStaysOnTop(WindowId window, bool onTop) override;
     bool staysOnTop(WindowId window) override;
+    std::u16string staysOnTopUnavailableReason() const override { return {}; }
 
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override;
