@@ -12,6 +12,10 @@ namespace dwellmark::platform {
 
 class SessionEndSources;
 
+namespace wayland {
+class PortalGlobalShortcuts;
+}
+
 // What the backend choice knows about the session that a backend cannot tell by itself.
 struct SessionFacts {
     // A Wayland session: a failed hotkey is the desktop's rule, never a box.
@@ -41,9 +45,11 @@ public:
     bool isIconic(WindowId) override { return false; }
     void restoreWindow(WindowId) override {}
     void activateWindow(WindowId) override {}
-    bool registerHotkey(WindowId, int) override { return false; }
-    void unregisterHotkey(WindowId, int) override {}
-    void setHotkeyHandler(std::function<void(int)>) override {}
+    // On a Wayland session, the desktop portal's global shortcuts where it has them; elsewhere
+    // the null backend has no hotkey.
+    bool registerHotkey(WindowId owner, int id) override;
+    void unregisterHotkey(WindowId owner, int id) override;
+    void setHotkeyHandler(std::function<void(int)> handler) override;
     bool openUrl(const std::u16string& url) override;
     void setSessionEndHandler(std::function<void(bool)> handler) override;
     void beginShutdownBlock(const std::u16string& reason) override;
@@ -57,6 +63,8 @@ protected:
 
 private:
     SessionFacts facts_;
+    std::function<void(int)> hotkeyHandler_;
+    std::unique_ptr<wayland::PortalGlobalShortcuts> portalShortcuts_;
     IcuLocale locale_;
     // Listens for the session's end while a handler is set (session_end.h).
     std::unique_ptr<SessionEndSources> sessionEnd_;

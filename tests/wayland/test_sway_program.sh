@@ -8,7 +8,7 @@ desktop_test_begin sway-program
 
 # Titles of the windows of process $1 in sway's tree, one a line.
 titles_of_pid() {
-  swaymsg -t get_tree | python3 -c '
+  swaymsg -t get_tree | /usr/bin/python3 -c '
 import json, sys
 pid = int(sys.argv[1])
 def walk(node):
