@@ -13,8 +13,14 @@ open_xterm "$title"
 wait_until 100 has_window_titled "$title" || { echo "test_backend_choice: the xterm did not appear" >&2; exit 1; }
 probe=$(window_titled "$title")
 
+# Windows of process $1 that the window manager manages (a box would be one; the tray icon is
+# none).
+client_windows_of() { wmctrl -lp | awk -v pid="$1" '$3 == pid' | wc -l; }
+
 # Runs the program in folder $1 with the environment words after it, with the probe in front
-# for two ticks, and ends it with SIGTERM (a session end), which saves its files.
+# for two ticks, and ends it with SIGTERM (a session end), which saves its files. Set
+# wayland_session=1 first where no box may show at start.
+wayland_session=0
 run_program() {
   local folder=$1
   shift
@@ -25,9 +31,9 @@ run_program() {
     return 1
   fi
   sleep 1
-  local windows
-  windows=$(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | wc -l)
-  [ "$windows" -le 1 ] || fail "$folder: the program shows $windows windows at start (a box?)"
+  if [ "$wayland_session" = 1 ] && [ "$(client_windows_of "$pid")" -ne 1 ]; then
+    fail "$folder: on a Wayland session the program shows more than its window at start: $(wmctrl -lp)"
+  fi
   xdotool windowactivate --sync "$probe" 2>/dev/null
   sleep 7
   kill -s TERM "$pid"
@@ -38,12 +44,14 @@ tracked() { grep -qaF -x -e "$title | xterm"$'\r' "$1/windows.txt" 2>/dev/null; 
 
 no_wayland=(WAYLAND_DISPLAY=wayland-none-here XDG_SESSION_TYPE=wayland)
 
+wayland_session=1
 run_program "$work/xwayland" "${no_wayland[@]}"
 tracked "$work/xwayland" || fail "through XWayland the X11 window was not tracked"
 
 run_program "$work/forced-x11" "${no_wayland[@]}" DWELLMARK_BACKEND=x11
 tracked "$work/forced-x11" || fail "DWELLMARK_BACKEND=x11 did not track the X11 window"
 
+wayland_session=0
 run_program "$work/null" DWELLMARK_BACKEND=null
 tracked "$work/null" && fail "DWELLMARK_BACKEND=null tracked a window"
 grep -q "dwellmark:" "$work/null.log" && fail "DWELLMARK_BACKEND=null complained: $(cat "$work/null.log")"
