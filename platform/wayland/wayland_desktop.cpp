@@ -27,7 +27,9 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::create()
 }
 
 WaylandDesktop::WaylandDesktop(std::unique_ptr<wayland::ToplevelList> toplevels)
-    : toplevels_(std::move(toplevels)), sway_(wayland::SwayIpc::fromEnvironment())
+    : toplevels_(std::move(toplevels)),
+      sway_(wayland::SwayIpc::fromEnvironment()),
+      hyprland_(wayland::HyprlandIpc::fromEnvironment())
 {
     // Events are read as they come, so that a sample finds the state already in memory.
     events_ = std::make_unique<QSocketNotifier>(toplevels_->fd(), QSocketNotifier::Read);
@@ -59,13 +61,14 @@ std::u16string WaylandDesktop::imagePathOf(const wayland::Toplevel& toplevel)
     std::erase_if(programs_, [this](const auto& entry) { return !toplevels_->find(entry.first); });
     Program program;
     program.askedAtActivation = toplevel.activatedSerial;
-    if (sway_) {
-        const std::optional<std::uint32_t> pid =
-            wayland::swayPidOf(sway_->tree(), toplevel.title, toplevel.appId);
-        if (pid) {
-            program.path = x11::executablePathOfProcess(*pid);
-            program.fromProcess = !program.path.empty();
-        }
+    std::optional<std::uint32_t> pid;
+    if (sway_) pid = wayland::swayPidOf(sway_->tree(), toplevel.title, toplevel.appId);
+    if (!pid && hyprland_) {
+        pid = wayland::hyprlandPidOf(hyprland_->activeWindow(), toplevel.title, toplevel.appId);
+    }
+    if (pid) {
+        program.path = x11::executablePathOfProcess(*pid);
+        program.fromProcess = !program.path.empty();
     }
     if (!program.fromProcess) program.path = programOfAppIdCached(toplevel.appId);
     return (programs_[toplevel.id] = program).path;

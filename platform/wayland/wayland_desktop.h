@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/null/null_desktop.h"
+#include "platform/wayland/hyprland_ipc.h"
 #include "platform/wayland/sway_ipc.h"
 
 class QSocketNotifier;
@@ -21,8 +22,9 @@ struct Toplevel;
 
 // The backend for wlroots compositors (sway, Hyprland, labwc, Wayfire, river): windows, their
 // titles and the foreground come from the foreign toplevel protocol over a connection of our
-// own, so that it works whatever platform Qt runs on; the owning process from sway's IPC; the
-// program path from /proc. No wlroots protocol lets a program keep a window on top.
+// own, so that it works whatever platform Qt runs on; the owning process from sway's or
+// Hyprland's IPC; the program path from /proc, else from the application's desktop entry. No
+// wlroots protocol lets a program keep a window on top.
 class WaylandDesktop : public NullDesktop {
 public:
     // nullptr when the compositor does not offer the protocol (or there is none).
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<wayland::ToplevelList> toplevels_;
     std::unique_ptr<QSocketNotifier> events_;
     std::optional<wayland::SwayIpc> sway_;
+    std::optional<wayland::HyprlandIpc> hyprland_;
     std::map<std::uint64_t, Program> programs_;            // by toplevel id
     std::map<std::string, std::u16string> appIdPrograms_;  // desktop entry lookups
 };

@@ -6,20 +6,28 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/wayland/desktop_entry_program.h"
+#include "platform/wayland/hyprland_ipc.h"
 #include "platform/wayland/sway_ipc.h"
 
 namespace fs = std::filesystem;
 using dwellmark::platform::wayland::execProgramWord;
+using dwellmark::platform::wayland::HyprlandIpc;
+using dwellmark::platform::wayland::hyprlandPidOf;
 using dwellmark::platform::wayland::programOfAppId;
 using dwellmark::platform::wayland::swayPidOf;
 
@@ -196,6 +204,57 @@ TEST_F(DesktopEntryLookup, FindsTheProgramOnPathThroughTheEntry)
         SCOPED_TRACE(none);
         EXPECT_EQ(programOfAppId(none), u"");
     }
+}
+
+// Hyprland's answer to "j/activewindow", from a stand-in socket that answers once as Hyprland
+// does: the JSON object, then the end of the connection.
+TEST(HyprlandActiveWindow, ProcessOfTheActiveWindow)
+{
+    char pattern[] = "/tmp/dwellmark-hypr.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    fs::create_directories(root / "hypr/abc123");
+    const fs::path socketPath = root / "hypr/abc123/.socket.sock";
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 1), 0);
+    std::string request;
+    std::thread answer([&] {
+        const int client = ::accept(server, nullptr, nullptr);
+        char buffer[64] = {};
+        const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+        request.assign(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+        const std::string reply =
+            R"({"address": "0x55d0", "title": "Gamma \u00fc 日本", "class": "org.example.Gamma", "pid": 4242})";
+        ::send(client, reply.data(), reply.size(), 0);
+        ::close(client);
+    });
+
+    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string runtime = savedRuntime ? savedRuntime : "";
+    ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    ::setenv("HYPRLAND_INSTANCE_SIGNATURE", "abc123", 1);
+    const std::optional<HyprlandIpc> hyprland = HyprlandIpc::fromEnvironment();
+    ::unsetenv("HYPRLAND_INSTANCE_SIGNATURE");
+    savedRuntime ? ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(hyprland.has_value());
+    const QJsonObject active = hyprland->activeWindow();
+    answer.join();
+    ::close(server);
+    fs::remove_all(root);
+
+    EXPECT_EQ(request, "j/activewindow");
+    EXPECT_EQ(hyprlandPidOf(active, "Gamma ü 日本", "org.example.Gamma"), 4242u);
+    // Another window came to the front in between: no pid rather than the wrong one.
+    EXPECT_EQ(hyprlandPidOf(active, "Other", "org.example.Gamma"), std::nullopt);
+    EXPECT_EQ(hyprlandPidOf(active, "Gamma ü 日本", "other"), std::nullopt);
+    EXPECT_EQ(hyprlandPidOf(QJsonObject(), "", ""), std::nullopt);
+    // Nothing listening: nothing known.
+    EXPECT_TRUE(HyprlandIpc("/nonexistent/.socket.sock").activeWindow().isEmpty());
+    EXPECT_FALSE(HyprlandIpc::fromEnvironment().has_value());
 }
 
 }  // namespace
