@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program on sway: it starts without any box (Wayland gives it no global hotkey), keeps
 # to its one window, tracks the foot terminal that has the focus, and after a close its history
-# files hold the terminal's window key and application key. Runs inside with-sway-session.
+# files hold the terminal's window key and application key. With a desktop portal that offers
+# global shortcuts (a stand-in) it binds Ctrl+Alt+F there. Runs inside with-sway-session.
 set -u
 . "${DWELLMARK_DESKTOP_SCRIPTS:?}/desktop_test_lib.sh"
 desktop_test_begin sway-program
@@ -51,4 +52,19 @@ if grep -q "dwellmark:" "$work/dwellmark.log"; then
   fail "the backend choice complained: $(cat "$work/dwellmark.log")"
 fi
 
-desktop_test_finish "test_sway_program: tracked and saved foot on sway, with no box at start"
+# ---- With a portal that has global shortcuts ---------------------------------------------------
+portal_bound() {
+  gdbus call --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop \
+    --method org.dwellmark.PortalStandIn.Record 2>/dev/null | grep -qF "find-window CTRL+ALT+f"
+}
+/usr/bin/python3 -m dbusmock --template "${DWELLMARK_PORTAL_STAND_IN:?}" >"$work/portal.log" 2>&1 &
+helpers+=($!)
+portal_up() { gdbus introspect --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop >/dev/null 2>&1; }
+wait_until 100 portal_up || fail "the stand-in portal did not start: $(cat "$work/portal.log")"
+launch_program "$folder" "$work/dwellmark-portal.log"
+wait_until 150 has_title "$pid" Dwellmark || fail "the program did not start again: $(cat "$work/dwellmark-portal.log")"
+wait_until 100 portal_bound || fail "the program did not bind Ctrl+Alt+F through the portal"
+swaymsg "[pid=$pid] kill" >/dev/null
+wait_until 150 not_running "$pid" || fail "the program did not end the second time"
+
+desktop_test_finish "test_sway_program: tracked and saved foot on sway with no box at start, bound Ctrl+Alt+F through the portal"
