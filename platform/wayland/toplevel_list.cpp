@@ -200,22 +200,26 @@ bool ToplevelList::pump()
     Records& records = *records_;
     if (records.lost) return false;
     wl_display* display = records.display;
-    while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
-    wl_display_flush(display);
-    pollfd socket{wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&socket, 1, 0) > 0) {
-        wl_display_read_events(display);
-    } else {
-        wl_display_cancel_read(display);
-    }
-    wl_display_dispatch_pending(display);
-    if (wl_display_get_error(display) != 0) {
+    // Once the connection has failed, libwayland dispatches nothing more: stop asking.
+    const auto lose = [&records] {
         // Without the compositor no toplevel exists any more; the handles die with it.
         records.lost = true;
         for (Entry& entry : records.entries) wl_proxy_destroy(entry.handle);
         records.entries.clear();
         return false;
+    };
+    while (wl_display_prepare_read(display) != 0) {
+        if (wl_display_dispatch_pending(display) < 0) return lose();
     }
+    wl_display_flush(display);
+    pollfd socket{wl_display_get_fd(display), POLLIN, 0};
+    if (poll(&socket, 1, 0) > 0) {
+        if (wl_display_read_events(display) < 0) return lose();
+    } else {
+        wl_display_cancel_read(display);
+    }
+    if (wl_display_dispatch_pending(display) < 0 || wl_display_get_error(display) != 0)
+        return lose();
     return true;
 }
 
