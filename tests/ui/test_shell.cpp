@@ -329,9 +329,10 @@ void ShellTest::alwaysOnTopKeepsItsStateButSaysWhyItCannotWork()
     QVERIFY(!form.cbxAlwaysOnTop->isEnabled());
     QCOMPARE(form.cbxAlwaysOnTop->toolTip(),
              QStringLiteral("This desktop does not let programs keep a window above the others."));
-    // The saved choice survives a run on such a desktop.
+    // The saved choice survives a run on such a desktop. (Closing the window here would end the
+    // application's event loops for the tests after this one.)
     QVERIFY(form.cbxAlwaysOnTop->isChecked());
-    QVERIFY(form.close());
+    form.SaveSettings();
     QVERIFY2(f.readFile(QStringLiteral("dwellmark.ini")).contains("AlwaysOnTop=1"),
              f.readFile(QStringLiteral("dwellmark.ini")).constData());
 }
