@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Platform benchmarks run inside a QGuiApplication, on xcb when there is a display (the X11
-// backend works over Qt's own connection) and offscreen otherwise, where X11 ones skip.
+// backend works over Qt's own connection) and offscreen otherwise, where X11 ones skip; the
+// Wayland ones talk to the compositor over a connection of their own.
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>

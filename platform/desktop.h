@@ -36,8 +36,8 @@ public:
     virtual std::string ansiCodePage() const = 0;
 };
 
-// Every desktop operation the program needs, behind one interface so that X11, a null
-// backend and the test fake (and later Win32 and Wayland) can stand in for each other.
+// Every desktop operation the program needs, behind one interface so that X11, Wayland, a
+// null backend and the test fake (and later Win32) can stand in for each other.
 // All calls are made on the UI thread. Copying is not allowed.
 class Desktop {
 public:
@@ -50,6 +50,10 @@ public:
     // False when this backend cannot see the foreground window at all (null backend);
     // the program then says tracking is unavailable instead of recording empty samples.
     virtual bool canSampleForeground() const = 0;
+
+    // What the program should say once at start about what it can see on this desktop (such as
+    // only some of its windows); empty when there is nothing to say.
+    virtual std::u16string sessionNotice() const { return {}; }
 
     // --- Sampling (tick) -----------------------------------------------------------------
     // The foreground window's title and its process's image path. Never fails: fields that
@@ -69,6 +73,9 @@ public:
     virtual void setStaysOnTop(WindowId window, bool onTop) = 0;
     // Whether `window` has the stays-on-top state. Unsupported: false.
     virtual bool staysOnTop(WindowId window) = 0;
+    // Why setStaysOnTop cannot work on this desktop, said to the user where the option is;
+    // empty where it works.
+    virtual std::u16string staysOnTopUnavailableReason() const { return {}; }
 
     // --- Find and activate ---------------------------------------------------------------
     // A top-level window whose title equals `title` exactly; 0 when none (or unsupported).
@@ -88,6 +95,10 @@ public:
     // Releases the hotkey `id`. Does nothing when it is not registered.
     virtual void unregisterHotkey(WindowId owner, int id) = 0;
     virtual void setHotkeyHandler(std::function<void(int id)> handler) = 0;
+    // True where a failed registerHotkey is this desktop's rule rather than another program
+    // holding the key (Wayland gives programs no global keys without the shortcuts portal): the
+    // failure is then told quietly instead of in a box over the window.
+    virtual bool hotkeyFailureExpected() const { return false; }
 
     // --- Shell ---------------------------------------------------------------------------
     // Opens `url` with the user's default handler (never through a shell command line).

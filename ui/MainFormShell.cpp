@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -88,6 +89,12 @@ void TfrmMain::connectShellHandlers()
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger) Restore1Click();
             });
+    // Where the desktop cannot do it the option keeps its state but says why it does nothing.
+    const std::u16string onTopUnavailable = desktop_.staysOnTopUnavailableReason();
+    if (!onTopUnavailable.empty()) {
+        cbxAlwaysOnTop->setEnabled(false);
+        cbxAlwaysOnTop->setToolTip(QString::fromStdU16String(onTopUnavailable));
+    }
     // toggled, not clicked: the settings loader's assignments must run the reactions too.
     connect(cbxAlwaysOnTop, &QCheckBox::toggled, this, &TfrmMain::cbxAlwaysOnTopClick);
     connect(cbxStartWithWindows, &QCheckBox::toggled, this, &TfrmMain::cbxStartWithWindowsClick);
@@ -183,7 +190,17 @@ void TfrmMain::tmrStartupTimer()
 {
     tmrStartup->stop();
     hotkeyRegistered = desktop_.registerHotkey(winId(), kHotkeyId);
-    if (hotkeyRegistered) return;
+    // Where no program gets global keys, a box at every start would only nag: the status bar
+    // says it once, with what the desktop lets the program see.
+    QStringList news;
+    if (!hotkeyRegistered && desktop_.hotkeyFailureExpected()) {
+        news << QStringLiteral("Unable to assign CTRL+ALT+F as a global hotkey on this desktop.");
+    }
+    if (const std::u16string notice = desktop_.sessionNotice(); !notice.empty()) {
+        news << QString::fromStdU16String(notice);
+    }
+    if (!news.isEmpty()) setStatusText(0, news.join(QLatin1Char(' ')));
+    if (hotkeyRegistered || desktop_.hotkeyFailureExpected()) return;
     // The box belongs over the window. A window that is still on its way to the screen (a slow
     // start-up, a busy window manager) gets there first; one started hidden never does.
     const QWindow* window = windowHandle();

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "CommandLine.h"
 #include "DataFolder.h"
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
 {
     const CommandLine command = parseCommandLine(argc, argv);
     if (const std::optional<int> exitCode = answerWithoutStarting(command)) return *exitCode;
+    // Before the application: the choice may tell Qt which display to use.
+    dwellmark::platform::DesktopPlan desktopPlan = dwellmark::platform::planDesktop();
     QApplication app(argc, argv);
     try {
         const QString programFile = QCoreApplication::applicationFilePath();
@@ -45,7 +48,7 @@ int main(int argc, char* argv[])
         QtDialogs dialogs;
         applyGlossyStyle(app, dialogs);
 
-        auto desktop = dwellmark::platform::createDesktop();
+        auto desktop = dwellmark::platform::createDesktop(std::move(desktopPlan));
         TfrmMain frmMain(*desktop, dialogs, programFile, dataFolder);
         dialogs.setParent(&frmMain);
         if (!startHidden) {

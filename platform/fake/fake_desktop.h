@@ -27,9 +27,12 @@ public:
     bool urlOpens = true;
     std::map<std::u16string, WindowId> windowsByTitle;  // findWindowByTitle answers
     std::map<WindowId, bool> iconic;
-    std::u16string autostartEntry;       // program path of the entry, empty = none
-    std::u16string autostartWriteError;  // non-empty: setAutostartProgram fails with it
-    std::function<void()> duringSample;  // runs inside sampleForeground(), e.g. to re-enter
+    std::u16string autostartEntry;        // program path of the entry, empty = none
+    std::u16string autostartWriteError;   // non-empty: setAutostartProgram fails with it
+    std::function<void()> duringSample;   // runs inside sampleForeground(), e.g. to re-enter
+    std::u16string notice;                // sessionNotice()
+    std::u16string onTopUnavailable;      // staysOnTopUnavailableReason()
+    bool hotkeyFailureIsTheRule = false;  // hotkeyFailureExpected()
 
     // --- What the program did ---
     int sampleCount = 0;
@@ -48,6 +51,7 @@ public:
     void setTime(int hour, int minute, int second = 0);
 
     bool canSampleForeground() const override { return sampling; }
+    std::u16string sessionNotice() const override { return notice; }
     ForegroundSample sampleForeground() override;
     LocalTime localTime() override { return time; }
     const Locale& locale() const override { return locale_; }
@@ -57,6 +61,7 @@ public:
         const auto known = onTop.find(window);
         return known == onTop.end() ? windowsStartOnTop : known->second;
     }
+    std::u16string staysOnTopUnavailableReason() const override { return onTopUnavailable; }
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override { return iconic[window]; }
     void restoreWindow(WindowId window) override;
@@ -67,6 +72,7 @@ public:
     {
         hotkeyHandler_ = std::move(handler);
     }
+    bool hotkeyFailureExpected() const override { return hotkeyFailureIsTheRule; }
     bool openUrl(const std::u16string& url) override;
     void setSessionEndHandler(std::function<void(bool)> handler) override
     {

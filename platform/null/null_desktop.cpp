@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/session_end.h"
+#include "platform/wayland/portal_global_shortcuts.h"
 #include "platform/xdg_autostart.h"
 
 namespace dwellmark::platform {
@@ -26,6 +27,33 @@ LocalTime NullDesktop::localClock()
 bool NullDesktop::openUrl(const std::u16string& url)
 {
     return QDesktopServices::openUrl(QUrl(QString::fromStdU16String(url), QUrl::StrictMode));
+}
+
+std::u16string NullDesktop::staysOnTopUnavailableReason() const
+{
+    return u"Dwellmark cannot keep its window on top on this desktop.";
+}
+
+bool NullDesktop::registerHotkey(WindowId, int id)
+{
+    if (!facts_.wayland) return false;
+    if (!portalShortcuts_) {
+        portalShortcuts_ = std::make_unique<wayland::PortalGlobalShortcuts>();
+        portalShortcuts_->setHandler([this](int pressed) {
+            if (hotkeyHandler_) hotkeyHandler_(pressed);
+        });
+    }
+    return portalShortcuts_->bind(id);
+}
+
+void NullDesktop::unregisterHotkey(WindowId, int)
+{
+    if (portalShortcuts_) portalShortcuts_->release();
+}
+
+void NullDesktop::setHotkeyHandler(std::function<void(int)> handler)
+{
+    hotkeyHandler_ = std::move(handler);
 }
 
 NullDesktop::NullDesktop() = default;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/desktop.h"
 #include "platform/icu_locale.h"
@@ -10,12 +12,29 @@ namespace dwellmark::platform {
 
 class SessionEndSources;
 
-// The backend for sessions we cannot see into (Wayland, offscreen): no foreground samples,
-// no hotkey, no window control. Clock, locale and URL opening still work.
+namespace wayland {
+class PortalGlobalShortcuts;
+}
+
+// What the backend choice knows about the session that a backend cannot tell by itself.
+struct SessionFacts {
+    // A Wayland session: a failed hotkey is the desktop's rule, never a box.
+    bool wayland = false;
+    // Said once at start (sessionNotice).
+    std::u16string notice;
+};
+
+// The backend for sessions we cannot see into (Wayland without a protocol we speak, offscreen):
+// no foreground samples, no hotkey, no window control. Clock, locale and URL opening still work.
+// The real backends build on it for what is not tied to their windowing system.
 class NullDesktop : public Desktop {
 public:
     NullDesktop();
     ~NullDesktop() override;
+    void setSessionFacts(SessionFacts facts) { facts_ = std::move(facts); }
+    std::u16string sessionNotice() const override { return facts_.notice; }
+    bool hotkeyFailureExpected() const override { return facts_.wayland; }
+    std::u16string staysOnTopUnavailableReason() const override;
     bool canSampleForeground() const override { return false; }
     ForegroundSample sampleForeground() override { return {}; }
     LocalTime localTime() override;
@@ -27,9 +46,11 @@ public:
     bool isIconic(WindowId) override { return false; }
     void restoreWindow(WindowId) override {}
     void activateWindow(WindowId) override {}
-    bool registerHotkey(WindowId, int) override { return false; }
-    void unregisterHotkey(WindowId, int) override {}
-    void setHotkeyHandler(std::function<void(int)>) override {}
+    // On a Wayland session, the desktop portal's global shortcuts where it has them; elsewhere
+    // the null backend has no hotkey.
+    bool registerHotkey(WindowId owner, int id) override;
+    void unregisterHotkey(WindowId owner, int id) override;
+    void setHotkeyHandler(std::function<void(int)> handler) override;
     bool openUrl(const std::u16string& url) override;
     void setSessionEndHandler(std::function<void(bool)> handler) override;
     void beginShutdownBlock(const std::u16string& reason) override;
@@ -42,6 +63,9 @@ protected:
     std::function<void(bool)> sessionEndHandler_;
 
 private:
+    SessionFacts facts_;
+    std::function<void(int)> hotkeyHandler_;
+    std::unique_ptr<wayland::PortalGlobalShortcuts> portalShortcuts_;
     IcuLocale locale_;
     // Listens for the session's end while a handler is set (session_end.h).
     std::unique_ptr<SessionEndSources> sessionEnd_;

@@ -75,18 +75,23 @@ void X11Desktop::activateWindow(WindowId window)
     if (const auto x = xWindow(window)) x11::activateClientWindow(context_, *x);
 }
 
-bool X11Desktop::registerHotkey(WindowId, int id)
+bool X11Desktop::registerHotkey(WindowId owner, int id)
 {
+    // Inside a Wayland session, a grab on XWayland sees keys only while an X11 window has the
+    // focus: the desktop's own shortcuts come first where it offers them.
+    if (NullDesktop::registerHotkey(owner, id)) return true;
     return hotkey_->grab(id);
 }
 
-void X11Desktop::unregisterHotkey(WindowId, int id)
+void X11Desktop::unregisterHotkey(WindowId owner, int id)
 {
+    NullDesktop::unregisterHotkey(owner, id);
     hotkey_->release(id);
 }
 
 void X11Desktop::setHotkeyHandler(std::function<void(int)> handler)
 {
+    NullDesktop::setHotkeyHandler(handler);
     hotkey_->setHandler(std::move(handler));
 }
 

@@ -26,13 +26,15 @@ public:
 
     void setStaysOnTop(WindowId window, bool onTop) override;
     bool staysOnTop(WindowId window) override;
+    std::u16string staysOnTopUnavailableReason() const override { return {}; }
 
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override;
     void restoreWindow(WindowId window) override;
     void activateWindow(WindowId window) override;
 
-    // The grab is on the root window for the whole display; `owner` plays no part on X11.
+    // The grab is on the root window for the whole display; `owner` plays no part on X11. On a
+    // Wayland session the desktop portal's shortcuts are tried first.
     bool registerHotkey(WindowId owner, int id) override;
     void unregisterHotkey(WindowId owner, int id) override;
     void setHotkeyHandler(std::function<void(int id)> handler) override;

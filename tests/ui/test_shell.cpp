@@ -93,6 +93,9 @@ private slots:
     void hotkeyIsRegisteredOnceAfterStart_data();
     void hotkeyIsRegisteredOnceAfterStart();
     void hotkeyFailureBoxComesOverTheShownWindow();
+    void hotkeyFailureWhereNoProgramGetsGlobalKeysIsNoBox_data();
+    void hotkeyFailureWhereNoProgramGetsGlobalKeysIsNoBox();
+    void alwaysOnTopKeepsItsStateButSaysWhyItCannotWork();
     void hotkeyBringsTheFindBoxBack();
     void otherHotkeyIdChangesNothing();
     void findActivatesTheFirstLiveWindowInViewOrder_data();
@@ -281,6 +284,57 @@ void ShellTest::hotkeyFailureBoxComesOverTheShownWindow()
     QTRY_VERIFY(!hiddenForm.tmrStartup->isActive());
     QCOMPARE(hidden.dialogs.messages, failure);
     QVERIFY(!hiddenForm.isVisible());
+}
+
+void ShellTest::hotkeyFailureWhereNoProgramGetsGlobalKeysIsNoBox_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("status");
+    const QString hotkey =
+        QStringLiteral("Unable to assign CTRL+ALT+F as a global hotkey on this desktop.");
+    const QString x11Only = QStringLiteral("Only X11 windows can be tracked on this desktop.");
+    QTest::newRow("sway: no hotkey") << false << QString() << hotkey;
+    QTest::newRow("XWayland: hotkey, X11 windows only") << true << x11Only << x11Only;
+    QTest::newRow("no hotkey, X11 windows only") << false << x11Only << hotkey + u' ' + x11Only;
+    QTest::newRow("hotkey, nothing to say") << true << QString() << QStringLiteral("before");
+}
+
+// On a desktop that gives no program global keys, a box at every start would only nag: the
+// status bar says it, once, together with what the program can see there.
+void ShellTest::hotkeyFailureWhereNoProgramGetsGlobalKeysIsNoBox()
+{
+    QFETCH(bool, available);
+    QFETCH(QString, notice);
+    QFETCH(QString, status);
+    MainFormFixture f;
+    f.desktop.hotkeyAvailable = available;
+    f.desktop.hotkeyFailureIsTheRule = true;
+    f.desktop.notice = notice.toStdU16String();
+    TfrmMain& form = f.create();
+    form.setStatusText(0, QStringLiteral("before"));
+    QTRY_VERIFY(!form.tmrStartup->isActive());
+    QCOMPARE(form.hotkeyRegistered, available);
+    QCOMPARE(f.dialogs.messages, QStringList());
+    QCOMPARE(form.statusText(0), status);
+}
+
+void ShellTest::alwaysOnTopKeepsItsStateButSaysWhyItCannotWork()
+{
+    MainFormFixture f;
+    f.desktop.onTopUnavailable =
+        u"This desktop does not let programs keep a window above the others.";
+    f.writeFile(QStringLiteral("dwellmark.ini"), "[MainSettings]\r\nAlwaysOnTop=1\r\n");
+    TfrmMain& form = f.create();
+    QVERIFY(!form.cbxAlwaysOnTop->isEnabled());
+    QCOMPARE(form.cbxAlwaysOnTop->toolTip(),
+             QStringLiteral("This desktop does not let programs keep a window above the others."));
+    // The saved choice survives a run on such a desktop. (Closing the window here would end the
+    // application's event loops for the tests after this one.)
+    QVERIFY(form.cbxAlwaysOnTop->isChecked());
+    form.SaveSettings();
+    QVERIFY2(f.readFile(QStringLiteral("dwellmark.ini")).contains("AlwaysOnTop=1"),
+             f.readFile(QStringLiteral("dwellmark.ini")).constData());
 }
 
 void ShellTest::hotkeyBringsTheFindBoxBack()

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/wayland/sway_ipc.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace dwellmark::platform::wayland {
+
+namespace {
+
+// Every message, both ways: the magic, the payload's length and the message type, in the
+// machine's byte order, then the payload.
+constexpr std::array<char, 6> kMagic{'i', '3', '-', 'i', 'p', 'c'};
+constexpr std::uint32_t kGetTree = 4;
+constexpr std::size_t kHeaderSize = kMagic.size() + 2 * sizeof(std::uint32_t);
+// A tree of thousands of windows stays far below this; anything larger is no answer of sway's.
+constexpr std::uint32_t kLargestReply = 64u << 20;
+
+class Socket {
+public:
+    explicit Socket(int fd) : fd_(fd) {}
+    ~Socket()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool sendAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+bool receiveAll(int fd, char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t got = ::recv(fd, data, size, 0);
+        if (got <= 0) return false;
+        data += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+std::optional<QByteArray> exchange(const std::string& socketPath, std::uint32_t type)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return std::nullopt;
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.fd() < 0) return std::nullopt;
+    // A hung compositor must not hang the tick for long.
+    const timeval limit{1, 0};
+    ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return std::nullopt;
+    }
+
+    std::array<char, kHeaderSize> header{};
+    const std::uint32_t noPayload = 0;
+    std::memcpy(header.data(), kMagic.data(), kMagic.size());
+    std::memcpy(header.data() + kMagic.size(), &noPayload, sizeof noPayload);
+    std::memcpy(header.data() + kMagic.size() + sizeof noPayload, &type, sizeof type);
+    if (!sendAll(socket.fd(), header.data(), header.size())) return std::nullopt;
+
+    if (!receiveAll(socket.fd(), header.data(), header.size())) return std::nullopt;
+    std::uint32_t length = 0;
+    std::uint32_t replyType = 0;
+    std::memcpy(&length, header.data() + kMagic.size(), sizeof length);
+    std::memcpy(&replyType, header.data() + kMagic.size() + sizeof length, sizeof replyType);
+    if (std::memcmp(header.data(), kMagic.data(), kMagic.size()) != 0 || replyType != type ||
+        length > kLargestReply) {
+        return std::nullopt;
+    }
+    QByteArray payload(static_cast<qsizetype>(length), Qt::Uninitialized);
+    if (!receiveAll(socket.fd(), payload.data(), length)) return std::nullopt;
+    return payload;
+}
+
+struct View {
+    std::uint32_t pid = 0;
+    bool focused = false;
+};
+
+void collectMatches(const QJsonObject& node, const QString& title, const QString& appId,
+                    std::vector<View>& matches)
+{
+    const QJsonValue pid = node.value(QLatin1String("pid"));
+    if (pid.isDouble() && pid.toDouble() > 0 &&
+        node.value(QLatin1String("name")).toString() == title) {
+        const QString nativeAppId = node.value(QLatin1String("app_id")).toString();
+        const QString x11Class = node.value(QLatin1String("window_properties"))
+                                     .toObject()
+                                     .value(QLatin1String("class"))
+                                     .toString();
+        if (nativeAppId == appId || (!x11Class.isEmpty() && x11Class == appId)) {
+            matches.push_back({static_cast<std::uint32_t>(pid.toDouble()),
+                               node.value(QLatin1String("focused")).toBool()});
+        }
+    }
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
+            collectMatches(child.toObject(), title, appId, matches);
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<SwayIpc> SwayIpc::fromEnvironment()
+{
+    const QByteArray path = qgetenv("SWAYSOCK");
+    if (path.isEmpty()) return std::nullopt;
+    return SwayIpc(path.toStdString());
+}
+
+QJsonObject SwayIpc::tree() const
+{
+    const std::optional<QByteArray> reply = exchange(socketPath_, kGetTree);
+    if (!reply) return {};
+    return QJsonDocument::fromJson(*reply).object();
+}
+
+std::optional<std::uint32_t> swayPidOf(const QJsonObject& tree, const std::string& title,
+                                       const std::string& appId)
+{
+    std::vector<View> matches;
+    collectMatches(tree, QString::fromStdString(title), QString::fromStdString(appId), matches);
+    for (const View& view : matches) {
+        if (view.focused) return view.pid;
+    }
+    std::set<std::uint32_t> pids;
+    for (const View& view : matches) pids.insert(view.pid);
+    if (pids.size() == 1) return *pids.begin();
+    return std::nullopt;
+}
+
+}  // namespace dwellmark::platform::wayland
