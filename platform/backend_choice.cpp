@@ -31,12 +31,42 @@ BackendChoice chooseBackend(const SessionOffer& offer)
                 "toplevel protocol"};
     }
 
+    if (offer.requested == "kwin") {
+        if (offer.hasKWin && offer.hasKWin()) return {BackendKind::KWin, false, {}};
+        return {BackendKind::Null, false, "DWELLMARK_BACKEND=kwin: KWin is not on the session bus"};
+    }
+
+    const auto gnomeShell = [&offer] {
+        return offer.gnomeShell ? offer.gnomeShell() : GnomeShellOffer::Absent;
+    };
+    if (offer.requested == "gnome") {
+        const GnomeShellOffer shell = gnomeShell();
+        if (shell == GnomeShellOffer::Ready) return {BackendKind::GnomeShell, false, {}};
+        BackendChoice choice{BackendKind::Null, false,
+                             shell == GnomeShellOffer::Absent
+                                 ? "DWELLMARK_BACKEND=gnome: GNOME Shell is not on the session bus"
+                                 : "DWELLMARK_BACKEND=gnome: Dwellmark's GNOME Shell extension "
+                                   "does not answer"};
+        choice.gnomeExtensionNotEnabled = shell == GnomeShellOffer::ExtensionNotEnabled;
+        return choice;
+    }
+
     BackendChoice choice;
     if (!offer.requested.empty()) {
         choice.problem = "DWELLMARK_BACKEND=" + offer.requested +
-                         " is none of x11, wayland and null; choosing by the session";
+                         " is none of x11, wayland, kwin, gnome and null; choosing by the session";
     }
     if (offer.wayland) {
+        if (offer.hasKWin && offer.hasKWin()) {
+            choice.kind = BackendKind::KWin;
+            return choice;
+        }
+        const GnomeShellOffer shell = gnomeShell();
+        if (shell == GnomeShellOffer::Ready) {
+            choice.kind = BackendKind::GnomeShell;
+            return choice;
+        }
+        choice.gnomeExtensionNotEnabled = shell == GnomeShellOffer::ExtensionNotEnabled;
         if (offer.hasWlrToplevels && offer.hasWlrToplevels()) {
             choice.kind = BackendKind::Wayland;
             return choice;

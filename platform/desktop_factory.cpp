@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop_factory.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 
 #include <cstdio>
 
+#include "platform/gnome/gnome_shell_desktop.h"
+#include "platform/kwin/kwin_desktop.h"
 #include "platform/null/null_desktop.h"
 #include "platform/wayland/toplevel_list.h"
 #include "platform/wayland/wayland_desktop.h"
@@ -16,6 +24,68 @@ DesktopPlan::DesktopPlan() = default;
 DesktopPlan::DesktopPlan(DesktopPlan&&) noexcept = default;
 DesktopPlan& DesktopPlan::operator=(DesktopPlan&&) noexcept = default;
 DesktopPlan::~DesktopPlan() = default;
+
+namespace {
+
+// The session bus is asked before the application exists, so on a connection of its own, closed
+// again.
+template <typename Answer, typename Ask>
+Answer askSessionBus(Answer whenUnreachable, Ask ask)
+{
+    const QString name = QStringLiteral("dwellmark-backend-choice");
+    Answer answer = whenUnreachable;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        if (bus.isConnected() && bus.interface()) answer = ask(bus);
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return answer;
+}
+
+bool kwinOnSessionBus()
+{
+    return askSessionBus(false, [](QDBusConnection& bus) {
+        return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.KWin")).value();
+    });
+}
+
+// Our extension in a folder where GNOME Shell looks for extensions.
+bool gnomeExtensionOnDisk()
+{
+    const QString folder = QStringLiteral("gnome-shell/extensions/") +
+                           QLatin1String(GnomeShellDesktop::extensionUuid());
+    return !QStandardPaths::locate(QStandardPaths::GenericDataLocation, folder,
+                                   QStandardPaths::LocateDirectory)
+                .isEmpty();
+}
+
+GnomeShellOffer gnomeShellOnSessionBus()
+{
+    return askSessionBus(GnomeShellOffer::Absent, [](QDBusConnection& bus) {
+        const QString shell = QStringLiteral("org.gnome.Shell");
+        if (!bus.interface()->isServiceRegistered(shell).value()) return GnomeShellOffer::Absent;
+        const QDBusMessage focused =
+            bus.call(QDBusMessage::createMethodCall(shell, QStringLiteral("/org/dwellmark/Shell"),
+                                                    QStringLiteral("org.dwellmark.Shell"),
+                                                    QStringLiteral("FocusedWindow")),
+                     QDBus::Block, 2000);
+        if (focused.type() == QDBusMessage::ReplyMessage) return GnomeShellOffer::Ready;
+        // Installed means the shell knows it (enabled or not), or it lies where the shell will
+        // find it at the next login.
+        QDBusMessage info = QDBusMessage::createMethodCall(
+            shell, QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell.Extensions"),
+            QStringLiteral("GetExtensionInfo"));
+        info.setArguments({QLatin1String(GnomeShellDesktop::extensionUuid())});
+        const QDBusMessage known = bus.call(info, QDBus::Block, 2000);
+        const bool shellKnowsIt = known.type() == QDBusMessage::ReplyMessage &&
+                                  !known.arguments().isEmpty() &&
+                                  !qdbus_cast<QVariantMap>(known.arguments().first()).isEmpty();
+        return shellKnowsIt || gnomeExtensionOnDisk() ? GnomeShellOffer::ExtensionNotEnabled
+                                                      : GnomeShellOffer::WithoutExtension;
+    });
+}
+
+}  // namespace
 
 DesktopPlan planDesktop()
 {
@@ -30,6 +100,8 @@ DesktopPlan planDesktop()
         plan.toplevels = wayland::ToplevelList::connect();
         return plan.toplevels != nullptr;
     };
+    offer.hasKWin = kwinOnSessionBus;
+    offer.gnomeShell = gnomeShellOnSessionBus;
     plan.choice = chooseBackend(offer);
     if (!plan.choice.problem.empty())
         std::fprintf(stderr, "dwellmark: %s\n", plan.choice.problem.c_str());
@@ -50,6 +122,16 @@ std::unique_ptr<Desktop> createDesktop(DesktopPlan plan)
         case BackendKind::Wayland:
             desktop = std::make_unique<WaylandDesktop>(std::move(plan.toplevels));
             break;
+        case BackendKind::KWin:
+            desktop = KWinDesktop::create(KWinDesktop::scriptFolderBesideProgram());
+            if (!desktop) {
+                std::fprintf(stderr, "dwellmark: KWin did not load the script %s/dwellmark.js\n",
+                             qPrintable(KWinDesktop::scriptFolderBesideProgram()));
+            }
+            break;
+        case BackendKind::GnomeShell:
+            desktop = GnomeShellDesktop::create();
+            break;
         case BackendKind::X11:
             if (QGuiApplication::platformName() == QLatin1String("xcb"))
                 desktop = X11Desktop::create();
@@ -59,6 +141,13 @@ std::unique_ptr<Desktop> createDesktop(DesktopPlan plan)
             break;
         case BackendKind::Null:
             break;
+    }
+    if (plan.choice.gnomeExtensionNotEnabled) {
+        const std::u16string enable =
+            u"Dwellmark's GNOME Shell extension is not enabled: run \"gnome-extensions enable " +
+            QString::fromLatin1(GnomeShellDesktop::extensionUuid()).toStdU16String() +
+            u"\", then log out and in again.";
+        facts.notice = facts.notice.empty() ? enable : facts.notice + u" " + enable;
     }
     if (!desktop) desktop = std::make_unique<NullDesktop>();
     desktop->setSessionFacts(std::move(facts));

@@ -11,11 +11,14 @@ namespace {
 using dwellmark::platform::BackendChoice;
 using dwellmark::platform::BackendKind;
 using dwellmark::platform::chooseBackend;
+using dwellmark::platform::GnomeShellOffer;
 using dwellmark::platform::SessionOffer;
 
 TEST(BackendChoice, EachSessionAndOverride)
 {
-    enum class Wlr { Offered, Missing };
+    // What the Wayland session offers besides XWayland: the wlroots protocol, KWin, GNOME Shell
+    // with our extension, or with it installed but not enabled.
+    enum class Wlr { Offered, Missing, KWin, Gnome, GnomeDisabled };
     struct Case {
         const char* name;
         std::string requested;
@@ -45,8 +48,27 @@ TEST(BackendChoice, EachSessionAndOverride)
          false, true},
         {"null asked on sway", "null", true, true, Wlr::Offered, BackendKind::Null, false, false},
         {"null asked on X11", "null", false, true, Wlr::Missing, BackendKind::Null, false, false},
-        {"unknown asked on sway", "kwin", true, true, Wlr::Offered, BackendKind::Wayland, false,
+        {"unknown asked on sway", "mutter", true, true, Wlr::Offered, BackendKind::Wayland, false,
          true},
+        {"Plasma on Wayland", "", true, true, Wlr::KWin, BackendKind::KWin, false, false},
+        {"Plasma on Wayland, no XWayland", "", true, false, Wlr::KWin, BackendKind::KWin, false,
+         false},
+        {"Plasma on X11", "", false, true, Wlr::KWin, BackendKind::X11, false, false},
+        {"kwin asked on Plasma", "kwin", true, true, Wlr::KWin, BackendKind::KWin, false, false},
+        {"kwin asked on sway", "kwin", true, true, Wlr::Offered, BackendKind::Null, false, true},
+        {"x11 asked on Plasma", "x11", true, true, Wlr::KWin, BackendKind::X11, true, false},
+        {"GNOME with the extension", "", true, true, Wlr::Gnome, BackendKind::GnomeShell, false,
+         false},
+        {"GNOME, extension not enabled", "", true, true, Wlr::GnomeDisabled, BackendKind::X11, true,
+         false},
+        {"GNOME, extension not enabled, no XWayland", "", true, false, Wlr::GnomeDisabled,
+         BackendKind::Null, false, false},
+        {"GNOME on X11", "", false, true, Wlr::Gnome, BackendKind::X11, false, false},
+        {"gnome asked on GNOME", "gnome", true, true, Wlr::Gnome, BackendKind::GnomeShell, false,
+         false},
+        {"gnome asked, extension not enabled", "gnome", true, true, Wlr::GnomeDisabled,
+         BackendKind::Null, false, true},
+        {"gnome asked on Plasma", "gnome", true, true, Wlr::KWin, BackendKind::Null, false, true},
         {"unknown asked on X11", "win32", false, true, Wlr::Missing, BackendKind::X11, false, true},
     };
     for (const Case& c : cases) {
@@ -56,10 +78,17 @@ TEST(BackendChoice, EachSessionAndOverride)
         offer.wayland = c.wayland;
         offer.x11Display = c.display;
         offer.hasWlrToplevels = [&c] { return c.wlr == Wlr::Offered; };
+        offer.hasKWin = [&c] { return c.wlr == Wlr::KWin; };
+        offer.gnomeShell = [&c] {
+            return c.wlr == Wlr::Gnome           ? GnomeShellOffer::Ready
+                   : c.wlr == Wlr::GnomeDisabled ? GnomeShellOffer::ExtensionNotEnabled
+                                                 : GnomeShellOffer::Absent;
+        };
         const BackendChoice choice = chooseBackend(offer);
         EXPECT_EQ(choice.kind, c.kind);
         EXPECT_EQ(choice.x11InsideWayland, c.x11InsideWayland);
         EXPECT_EQ(!choice.problem.empty(), c.problem) << choice.problem;
+        EXPECT_EQ(choice.gnomeExtensionNotEnabled, c.wlr == Wlr::GnomeDisabled);
     }
 }
 

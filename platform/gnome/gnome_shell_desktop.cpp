@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/gnome/gnome_shell_desktop.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+
+#include <unistd.h>
+
+#include "platform/wayland/desktop_entry_program.h"
+#include "platform/x11/proc_executable.h"
+
+namespace dwellmark::platform {
+
+namespace {
+
+constexpr const char* kShellService = "org.gnome.Shell";
+constexpr const char* kPath = "/org/dwellmark/Shell";
+constexpr const char* kInterface = "org.dwellmark.Shell";
+// The shell answers at once; a hung shell must not hang the program for long.
+constexpr int kCallTimeoutMs = 2000;
+
+QDBusMessage callExtension(const QString& method, const QVariantList& arguments = {})
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(kShellService), QLatin1String(kPath), QLatin1String(kInterface), method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, kCallTimeoutMs);
+}
+
+std::uint32_t ownPid()
+{
+    return static_cast<std::uint32_t>(::getpid());
+}
+
+}  // namespace
+
+namespace gnome {
+
+void ShellFocusListener::focusChanged(const QString& title, const QString& wmClass, uint pid)
+{
+    focus.title = title.toStdU16String();
+    focus.wmClass = wmClass.toStdString();
+    focus.pid = pid;
+    ++focus.serial;
+    if (onFocus) onFocus();
+}
+
+}  // namespace gnome
+
+const char* GnomeShellDesktop::extensionUuid()
+{
+    return DWELLMARK_GNOME_EXTENSION_UUID;
+}
+
+std::unique_ptr<GnomeShellDesktop> GnomeShellDesktop::create()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return nullptr;
+    std::unique_ptr<GnomeShellDesktop> desktop(new GnomeShellDesktop());
+    // Listening first, then asking: a focus change in between is not lost.
+    if (!bus.connect(QLatin1String(kShellService), QLatin1String(kPath), QLatin1String(kInterface),
+                     QStringLiteral("FocusChanged"), desktop->listener_.get(),
+                     SLOT(focusChanged(QString, QString, uint)))) {
+        return nullptr;
+    }
+    const QDBusMessage focused = callExtension(QStringLiteral("FocusedWindow"));
+    if (focused.type() != QDBusMessage::ReplyMessage || focused.arguments().size() != 3)
+        return nullptr;
+    if (desktop->listener_->focus.serial == 0) {
+        const QVariantList answer = focused.arguments();
+        desktop->listener_->focusChanged(answer[0].toString(), answer[1].toString(),
+                                         answer[2].toUInt());
+    }
+    return desktop;
+}
+
+GnomeShellDesktop::GnomeShellDesktop() : listener_(std::make_unique<gnome::ShellFocusListener>())
+{
+    listener_->onFocus = [this] { keepOwnWindowAsAsked(); };
+}
+
+GnomeShellDesktop::~GnomeShellDesktop()
+{
+    QDBusConnection::sessionBus().disconnect(QLatin1String(kShellService), QLatin1String(kPath),
+                                             QLatin1String(kInterface),
+                                             QStringLiteral("FocusChanged"), listener_.get(),
+                                             SLOT(focusChanged(QString, QString, uint)));
+}
+
+ForegroundSample GnomeShellDesktop::sampleForeground()
+{
+    const gnome::ShellFocus& focus = listener_->focus;
+    if (focus.title.empty() && focus.pid == 0) return {};
+    if (imagePathSerial_ != focus.serial) {
+        // Read once per focus change; the process of a window does not change while in front.
+        imagePathSerial_ = focus.serial;
+        imagePath_ = focus.pid != 0 ? x11::executablePathOfProcess(focus.pid) : std::u16string();
+        if (imagePath_.empty() && !focus.wmClass.empty())
+            imagePath_ = wayland::programOfAppId(focus.wmClass);
+    }
+    return {focus.title, imagePath_};
+}
+
+std::vector<gnome::ShellWindow> GnomeShellDesktop::windows() const
+{
+    const QDBusMessage reply = callExtension(QStringLiteral("Windows"));
+    std::vector<gnome::ShellWindow> result;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return result;
+    const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        gnome::ShellWindow window;
+        QString title;
+        qulonglong id = 0;
+        uint pid = 0;
+        list.beginStructure();
+        list >> id >> title >> pid >> window.minimized >> window.above;
+        list.endStructure();
+        window.id = id;
+        window.title = title.toStdU16String();
+        window.pid = pid;
+        if (window.id != 0) result.push_back(std::move(window));
+    }
+    list.endArray();
+    return result;
+}
+
+std::optional<gnome::ShellWindow> GnomeShellDesktop::windowOf(WindowId window) const
+{
+    const bool handedOut = handedOut_.count(window) != 0;
+    for (const gnome::ShellWindow& candidate : windows()) {
+        if (handedOut ? candidate.id == window : candidate.pid == ownPid()) return candidate;
+    }
+    return std::nullopt;
+}
+
+WindowId GnomeShellDesktop::findWindowByTitle(const std::u16string& title)
+{
+    for (const gnome::ShellWindow& candidate : windows()) {
+        if (candidate.title != title) continue;
+        handedOut_.insert(candidate.id);
+        return candidate.id;
+    }
+    return 0;
+}
+
+bool GnomeShellDesktop::isIconic(WindowId window)
+{
+    const std::optional<gnome::ShellWindow> known = windowOf(window);
+    return known && known->minimized;
+}
+
+void GnomeShellDesktop::restoreWindow(WindowId window)
+{
+    // The extension's activation takes a window out of the minimized state first.
+    activateWindow(window);
+}
+
+void GnomeShellDesktop::activateWindow(WindowId window)
+{
+    if (const std::optional<gnome::ShellWindow> known = windowOf(window)) {
+        callExtension(QStringLiteral("Activate"), {QVariant::fromValue(qulonglong(known->id))});
+    }
+}
+
+void GnomeShellDesktop::setStaysOnTop(WindowId window, bool onTop)
+{
+    const bool handedOut = handedOut_.count(window) != 0;
+    const QDBusMessage reply = callExtension(
+        QStringLiteral("MakeAbove"), {QVariant::fromValue(qulonglong(handedOut ? window : 0)),
+                                      QVariant::fromValue(uint(ownPid())), onTop});
+    if (handedOut) return;
+    const bool changed = reply.type() == QDBusMessage::ReplyMessage &&
+                         !reply.arguments().isEmpty() && reply.arguments().first().toUInt() > 0;
+    ownAbovePending_ = changed ? std::nullopt : std::optional<bool>(onTop);
+}
+
+bool GnomeShellDesktop::staysOnTop(WindowId window)
+{
+    const std::optional<gnome::ShellWindow> known = windowOf(window);
+    return known && known->above;
+}
+
+void GnomeShellDesktop::keepOwnWindowAsAsked()
+{
+    if (!ownAbovePending_ || listener_->focus.pid != ownPid()) return;
+    const bool onTop = *ownAbovePending_;
+    ownAbovePending_.reset();
+    callExtension(QStringLiteral("MakeAbove"),
+                  {QVariant::fromValue(qulonglong(0)), QVariant::fromValue(uint(ownPid())), onTop});
+}
+
+}  // namespace dwellmark::platform

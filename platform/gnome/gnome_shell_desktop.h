@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/null/null_desktop.h"
+
+namespace dwellmark::platform {
+
+namespace gnome {
+
+// The focused window as our GNOME Shell extension last announced it.
+struct ShellFocus {
+    std::u16string title;
+    std::string wmClass;
+    std::uint32_t pid = 0;
+    // Counts the announcements, so that what is derived from one can be kept until the next.
+    std::uint64_t serial = 0;
+};
+
+// A window as the extension lists it.
+struct ShellWindow {
+    std::uint64_t id = 0;  // Mutter's id of the window, never 0
+    std::u16string title;
+    std::uint32_t pid = 0;
+    bool minimized = false;
+    bool above = false;
+};
+
+// Takes the extension's FocusChanged signals as they come.
+class ShellFocusListener : public QObject {
+    Q_OBJECT
+
+public:
+    ShellFocus focus;
+    // Runs after each announcement.
+    std::function<void()> onFocus;
+
+public slots:
+    void focusChanged(const QString& title, const QString& wmClass, uint pid);
+};
+
+}  // namespace gnome
+
+// The backend for GNOME Shell on Wayland (GNOME 43 and later): GNOME gives programs no windows,
+// so Dwellmark's own Shell extension (platform/gnome/extension/) serves them on the session bus
+// under the shell's name. The focused window is announced at every change and kept here, so a
+// sample asks nothing; find, the minimized and keep-above states, activation and keep-above are
+// calls to the extension.
+class GnomeShellDesktop : public NullDesktop {
+public:
+    // The extension's id, as `gnome-extensions enable` wants it.
+    static const char* extensionUuid();
+    // nullptr when GNOME Shell is not on the session bus or our extension does not answer.
+    static std::unique_ptr<GnomeShellDesktop> create();
+    ~GnomeShellDesktop() override;
+
+    bool canSampleForeground() const override { return true; }
+    ForegroundSample sampleForeground() override;
+
+    void setStaysOnTop(WindowId window, bool onTop) override;
+    bool staysOnTop(WindowId window) override;
+    std::u16string staysOnTopUnavailableReason() const override { return {}; }
+
+    WindowId findWindowByTitle(const std::u16string& title) override;
+    bool isIconic(WindowId window) override;
+    void restoreWindow(WindowId window) override;
+    void activateWindow(WindowId window) override;
+
+    // What the extension announced last; for benchmarks and tests.
+    gnome::ShellFocusListener& listener() { return *listener_; }
+
+private:
+    GnomeShellDesktop();
+    std::vector<gnome::ShellWindow> windows() const;
+    // `window` as the extension lists it; a window id not handed out by findWindowByTitle is one
+    // of the program's own (Qt's ids mean nothing to the shell), found by the process.
+    std::optional<gnome::ShellWindow> windowOf(WindowId window) const;
+    // The program asks for its own window's keep-above state before the shell shows the window:
+    // the state asked for is given to it when it first takes the focus.
+    void keepOwnWindowAsAsked();
+
+    std::unique_ptr<gnome::ShellFocusListener> listener_;
+    std::set<WindowId> handedOut_;
+    std::optional<bool> ownAbovePending_;
+    std::uint64_t imagePathSerial_ = 0;
+    std::u16string imagePath_;
+};
+
+}  // namespace dwellmark::platform
