@@ -38,7 +38,7 @@ const std::u16string kTitle = u"Dwellmark benchmark 🕒 ü";
 // The test window in front, as the backend sees it; false when it never got there.
 bool testWindowInFront(KWinDesktop& desktop, QProcess& window)
 {
-    window.start(QStringLiteral(DWELLMARK_KWIN_TEST_WINDOW), {QString::fromStdU16String(kTitle)});
+    window.start(QStringLiteral(DWELLMARK_QT_TEST_WINDOW), {QString::fromStdU16String(kTitle)});
     WindowId found = 0;
     if (!waitUntil([&] { return (found = desktop.findWindowByTitle(kTitle)) != 0; })) return false;
     desktop.activateWindow(found);

@@ -45,7 +45,6 @@ void ShellFocusListener::focusChanged(const QString& title, const QString& wmCla
     focus.wmClass = wmClass.toStdString();
     focus.pid = pid;
     ++focus.serial;
-    if (onFocus) onFocus();
 }
 
 }  // namespace gnome
@@ -77,10 +76,7 @@ std::unique_ptr<GnomeShellDesktop> GnomeShellDesktop::create()
     return desktop;
 }
 
-GnomeShellDesktop::GnomeShellDesktop() : listener_(std::make_unique<gnome::ShellFocusListener>())
-{
-    listener_->onFocus = [this] { keepOwnWindowAsAsked(); };
-}
+GnomeShellDesktop::GnomeShellDesktop() : listener_(std::make_unique<gnome::ShellFocusListener>()) {}
 
 GnomeShellDesktop::~GnomeShellDesktop()
 {
@@ -168,29 +164,18 @@ void GnomeShellDesktop::activateWindow(WindowId window)
 
 void GnomeShellDesktop::setStaysOnTop(WindowId window, bool onTop)
 {
+    // The program asks for its own window before the shell shows it: the extension then keeps
+    // the state for the process's first window.
     const bool handedOut = handedOut_.count(window) != 0;
-    const QDBusMessage reply = callExtension(
-        QStringLiteral("MakeAbove"), {QVariant::fromValue(qulonglong(handedOut ? window : 0)),
-                                      QVariant::fromValue(uint(ownPid())), onTop});
-    if (handedOut) return;
-    const bool changed = reply.type() == QDBusMessage::ReplyMessage &&
-                         !reply.arguments().isEmpty() && reply.arguments().first().toUInt() > 0;
-    ownAbovePending_ = changed ? std::nullopt : std::optional<bool>(onTop);
+    callExtension(QStringLiteral("MakeAbove"),
+                  {QVariant::fromValue(qulonglong(handedOut ? window : 0)),
+                   QVariant::fromValue(uint(ownPid())), onTop});
 }
 
 bool GnomeShellDesktop::staysOnTop(WindowId window)
 {
     const std::optional<gnome::ShellWindow> known = windowOf(window);
     return known && known->above;
-}
-
-void GnomeShellDesktop::keepOwnWindowAsAsked()
-{
-    if (!ownAbovePending_ || listener_->focus.pid != ownPid()) return;
-    const bool onTop = *ownAbovePending_;
-    ownAbovePending_.reset();
-    callExtension(QStringLiteral("MakeAbove"),
-                  {QVariant::fromValue(qulonglong(0)), QVariant::fromValue(uint(ownPid())), onTop});
 }
 
 }  // namespace dwellmark::platform

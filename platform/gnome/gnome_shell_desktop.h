@@ -41,8 +41,6 @@ class ShellFocusListener : public QObject {
 
 public:
     ShellFocus focus;
-    // Runs after each announcement.
-    std::function<void()> onFocus;
 
 public slots:
     void focusChanged(const QString& title, const QString& wmClass, uint pid);
@@ -84,13 +82,9 @@ private:
     // `window` as the extension lists it; a window id not handed out by findWindowByTitle is one
     // of the program's own (Qt's ids mean nothing to the shell), found by the process.
     std::optional<gnome::ShellWindow> windowOf(WindowId window) const;
-    // The program asks for its own window's keep-above state before the shell shows the window:
-    // the state asked for is given to it when it first takes the focus.
-    void keepOwnWindowAsAsked();
 
     std::unique_ptr<gnome::ShellFocusListener> listener_;
     std::set<WindowId> handedOut_;
-    std::optional<bool> ownAbovePending_;
     std::uint64_t imagePathSerial_ = 0;
     std::u16string imagePath_;
 };

@@ -82,7 +82,7 @@ protected:
         windows_.push_back(std::make_unique<QProcess>());
         QProcess& window = *windows_.back();
         window.setProcessChannelMode(QProcess::ForwardedChannels);
-        window.start(QStringLiteral(DWELLMARK_KWIN_TEST_WINDOW), {title});
+        window.start(QStringLiteral(DWELLMARK_QT_TEST_WINDOW), {title});
         EXPECT_TRUE(window.waitForStarted(5000));
         EXPECT_TRUE(
             waitUntil([&] { return desktop_->findWindowByTitle(title.toStdU16String()); }, 10000))
@@ -130,7 +130,7 @@ protected:
 TEST_F(KWinDesktopTest, EachFocusChangeGivesCaptionProcessAndProgram)
 {
     const std::u16string program =
-        QFileInfo(QStringLiteral(DWELLMARK_KWIN_TEST_WINDOW)).canonicalFilePath().toStdU16String();
+        QFileInfo(QStringLiteral(DWELLMARK_QT_TEST_WINDOW)).canonicalFilePath().toStdU16String();
     QProcess& alpha = openWindow(QStringLiteral("Alpha Ärger"));
     QProcess& beta = openWindow(QStringLiteral("Beta"));
     const struct {
@@ -149,7 +149,7 @@ TEST_F(KWinDesktopTest, EachFocusChangeGivesCaptionProcessAndProgram)
         EXPECT_EQ(sample.imagePath, program);
         EXPECT_EQ(desktop_->watcher().active().pid,
                   static_cast<std::uint32_t>(step.process->processId()));
-        EXPECT_EQ(desktop_->watcher().active().resourceClass, "kwin_test_window");
+        EXPECT_EQ(desktop_->watcher().active().resourceClass, "qt_test_window");
     }
 
     beta.kill();

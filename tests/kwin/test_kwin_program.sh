@@ -6,7 +6,7 @@
 set -u
 . "${DWELLMARK_DESKTOP_SCRIPTS:?}/desktop_test_lib.sh"
 desktop_test_begin kwin-program
-test_window=${DWELLMARK_KWIN_TEST_WINDOW:?}
+test_window=${DWELLMARK_QT_TEST_WINDOW:?}
 
 scripting() {
   local method=$1

@@ -38,6 +38,10 @@ class DwellmarkWindows {
         this._service = Gio.DBusExportedObject.wrapJSObject(DwellmarkShellInterface, this);
         this._service.export(Gio.DBus.session, '/org/dwellmark/Shell');
         this._focusWatch = global.display.connect('notify::focus-window', () => this._focusMoved());
+        // Keep-above asked for a process before its window is there, by process id.
+        this._aboveAhead = new Map();
+        this._creationWatch = global.display.connect('window-created',
+            (display, window) => this._windowCreated(window));
         this._titled = null;
         this._titleWatch = 0;
         this._focusMoved();
@@ -45,6 +49,8 @@ class DwellmarkWindows {
 
     disable() {
         global.display.disconnect(this._focusWatch);
+        global.display.disconnect(this._creationWatch);
+        this._aboveAhead.clear();
         this._watchTitleOf(null);
         this._service.unexport();
         this._service = null;
@@ -103,15 +109,34 @@ class DwellmarkWindows {
         return true;
     }
 
-    // `id` 0 names every window of process `pid`.
+    _setAbove(window, above) {
+        if (above) window.make_above();
+        else window.unmake_above();
+    }
+
+    // A window of a process that asked for keep-above before it had one gets it once shown.
+    _windowCreated(window) {
+        const pid = window.get_pid();
+        if (!this._aboveAhead.has(pid)) return;
+        const above = this._aboveAhead.get(pid);
+        this._aboveAhead.delete(pid);
+        const shownWatch = window.connect('shown', () => {
+            window.disconnect(shownWatch);
+            this._setAbove(window, above);
+        });
+    }
+
+    // `id` 0 names every window of process `pid`; a process with no window yet gets the state
+    // for its first one.
     MakeAbove(id, pid, above) {
         let changed = 0;
         for (const window of this._userWindows()) {
             if (id !== 0 ? window.get_id() !== id : window.get_pid() !== pid) continue;
-            if (above) window.make_above();
-            else window.unmake_above();
+            this._setAbove(window, above);
             ++changed;
         }
+        if (id === 0 && changed === 0 && pid > 0) this._aboveAhead.set(pid, above);
+        else if (id === 0) this._aboveAhead.delete(pid);
         return changed;
     }
 }

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The real program on GNOME Shell with Dwellmark's extension: it starts without any box, keeps
+# its one window above the others as its settings say, tracks the Qt window that has the focus
+# (title and program), and after a session end its history files hold that window's key and
+# application key. Runs inside with-gnome-session.
+set -u
+. "${DWELLMARK_DESKTOP_SCRIPTS:?}/desktop_test_lib.sh"
+desktop_test_begin gnome-program
+test_window=${DWELLMARK_QT_TEST_WINDOW:?}
+
+extension() {
+  local method=$1
+  shift
+  gdbus call --session --dest org.gnome.Shell --object-path /org/dwellmark/Shell \
+    --method "org.dwellmark.Shell.$method" "$@"
+}
+# The windows the shell has, one a line: "pid|minimized|above|title".
+windows_now() {
+  extension Windows | /usr/bin/python3 -c '
+import ast, re, sys
+text = re.sub(r"\b(uint64|uint32) ", "", sys.stdin.read().strip())
+text = text.replace("true", "True").replace("false", "False").replace("@a(tsubb) ", "")
+for wid, title, pid, minimized, above in ast.literal_eval(text)[0]:
+    print(f"{pid}|{str(minimized).lower()}|{str(above).lower()}|{title}")'
+}
+has_window() { windows_now | grep -qxF -e "$1"; }
+window_count_of() { windows_now | grep -c "^$1|"; }
+window_id_of() {
+  extension Windows | /usr/bin/python3 -c '
+import ast, re, sys
+text = re.sub(r"\b(uint64|uint32) ", "", sys.stdin.read().strip())
+text = text.replace("true", "True").replace("false", "False").replace("@a(tsubb) ", "")
+for wid, title, pid, minimized, above in ast.literal_eval(text)[0]:
+    if title == sys.argv[1]:
+        print(wid)
+        break' "$1"
+}
+focused_title() { extension FocusedWindow | sed -n "s/^('\(.*\)', '.*', .*)$/\1/p"; }
+focused_is() { [ "$(focused_title)" = "$1" ]; }
+# Brings the window titled $1 to the front as a user's click would; the shell may keep its
+# overview in front at first, so this asks again until the focus is there.
+focus() {
+  local attempt id
+  for attempt in 1 2 3 4 5; do
+    id=$(window_id_of "$1")
+    [ -n "$id" ] && extension Activate "$id" >/dev/null
+    wait_until 20 focused_is "$1" && return 0
+  done
+  return 1
+}
+
+"$test_window" Alpha &
+alpha_pid=$!
+helpers+=("$alpha_pid")
+wait_until 100 has_window "$alpha_pid|false|false|Alpha" || { echo "test_gnome_program: the test window did not appear: $(windows_now)" >&2; exit 1; }
+
+folder="$work/program"
+copy_program "$folder"
+printf '[MainSettings]\r\nAlwaysOnTop=1\r\n' >"$folder/dwellmark.ini"
+launch_program "$folder" "$work/dwellmark.log"
+if ! wait_until 150 has_window "$pid|false|true|Dwellmark"; then
+  echo "test_gnome_program: no window titled Dwellmark kept above appeared: $(cat "$work/dwellmark.log"; windows_now)" >&2
+  exit 1
+fi
+# The hotkey is tried 10 ms after start; a box would be up long before this.
+sleep 2
+[ "$(window_count_of "$pid")" -eq 1 ] ||
+  fail "the program shows more than its window at start: $(windows_now | tr '\n' '/')"
+
+focus Alpha || fail "Alpha never took the focus: $(extension FocusedWindow)"
+sleep 7
+kill -s TERM "$pid"
+wait_until 300 not_running "$pid" || fail "the program did not end at the session's end"
+
+program=$(readlink -f "$test_window")
+app=$(basename "$program")
+grep -qaF -x -e "Alpha | $app"$'\r' "$folder/windows.txt" ||
+  fail "windows.txt has no line 'Alpha | $app': $(tr '\r\n' '  ' <"$folder/windows.txt" 2>&1)"
+grep -qaF -x -e "$app $program"$'\r' "$folder/applications.txt" ||
+  fail "applications.txt has no line '$app $program': $(tr '\r\n' '  ' <"$folder/applications.txt" 2>&1)"
+if grep -q "dwellmark:" "$work/dwellmark.log"; then
+  fail "the backend choice complained: $(cat "$work/dwellmark.log")"
+fi
+
+desktop_test_finish "test_gnome_program: kept above, tracked and saved the Qt window on GNOME Shell"
