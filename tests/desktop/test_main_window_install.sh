@@ -19,6 +19,19 @@ program="$prefix/lib/dwellmark/dwellmark"
 for sound in defaultchime.wav poswindowsound.wav negwindowsound.wav; do
   [ -s "$prefix/lib/dwellmark/Sounds/$sound" ] || fail "no Sounds/$sound beside the program"
 done
+for script in dwellmark.js dwellmark-action.js; do
+  cmp -s "$program_dir/kwin/$script" "$prefix/lib/dwellmark/kwin/$script" ||
+    fail "no KWin script kwin/$script beside the program"
+done
+# The GNOME Shell extension in the form this machine's GNOME loads, where GNOME looks for it.
+extension="$prefix/share/gnome-shell/extensions/dwellmark@dwellmark.example.org"
+grep -qF '"uuid": "dwellmark@dwellmark.example.org"' "$extension/metadata.json" 2>/dev/null ||
+  fail "no GNOME Shell extension (metadata.json) in $extension"
+form=45
+version=$(gnome-shell --version 2>/dev/null | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+[ -n "$version" ] && [ "$version" -lt 45 ] && form=43
+cmp -s "$program_dir/gnome-shell/$form/dwellmark@dwellmark.example.org/extension.js" \
+  "$extension/extension.js" || fail "the installed extension is not the GNOME $form form"
 [ "$(readlink -f "$prefix/bin/dwellmark")" = "$(readlink -f "$program")" ] ||
   fail "bin/dwellmark does not lead to the program"
 for size in 16 32 48 64 128 256; do
