@@ -67,8 +67,15 @@ sleep 2
 [ "$(window_count_of "$pid")" -eq 1 ] ||
   fail "the program shows more than its window at start: $(windows_now | tr '\n' '/')"
 
-focus Alpha || fail "Alpha never took the focus: $(extension FocusedWindow)"
+# The program's window may still be settling (the shell hands a new window the focus once it is
+# shown): Alpha must keep the focus for a second before the ticks count.
+settled=0
+for _ in 1 2 3 4 5; do
+  focus Alpha && sleep 1 && focused_is Alpha && settled=1 && break
+done
+[ "$settled" -eq 1 ] || fail "Alpha never kept the focus: $(extension FocusedWindow)"
 sleep 7
+focused_is Alpha || fail "Alpha lost the focus during the ticks: $(extension FocusedWindow)"
 kill -s TERM "$pid"
 wait_until 300 not_running "$pid" || fail "the program did not end at the session's end"
 
