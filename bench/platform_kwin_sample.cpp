@@ -16,22 +16,12 @@
 
 #include "platform/kwin/kwin_desktop.h"
 #include "platform/kwin/kwin_watcher.h"
+#include "platform_bench_wait.h"
 
 using dwellmark::platform::KWinDesktop;
 using dwellmark::platform::WindowId;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents();
-        if (condition()) return true;
-        QThread::msleep(10);
-    }
-    return false;
-}
 
 const std::u16string kTitle = u"Dwellmark benchmark 🕒 ü";
 

@@ -17,23 +17,13 @@
 
 #include "platform/wayland/sway_ipc.h"
 #include "platform/wayland/wayland_desktop.h"
+#include "platform_bench_wait.h"
 
 using dwellmark::platform::WaylandDesktop;
 using dwellmark::platform::WindowId;
 namespace wayland = dwellmark::platform::wayland;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents();
-        if (condition()) return true;
-        QThread::msleep(10);
-    }
-    return false;
-}
 
 const std::u16string kTitle = u"Dwellmark benchmark 🕒 ü";
 

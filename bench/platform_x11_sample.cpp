@@ -15,22 +15,12 @@
 #include <string>
 
 #include "platform/x11/x11_desktop.h"
+#include "platform_bench_wait.h"
 
 using dwellmark::platform::WindowId;
 using dwellmark::platform::X11Desktop;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents();
-        if (condition()) return true;
-        QThread::msleep(10);
-    }
-    return false;
-}
 
 // Makes the window titled `title` active; false when it never shows up or never gets in front.
 bool activate(X11Desktop& desktop, const std::u16string& title)
