@@ -47,6 +47,8 @@ if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.lo
   exit 1
 fi
 installed=1
+# What the package itself put in the program folder: the run may add nothing to it.
+packaged=$(ls -A /usr/lib/dwellmark)
 [ -x /usr/lib/dwellmark/dwellmark ] || fail "no program in /usr/lib/dwellmark"
 for sound in defaultchime.wav poswindowsound.wav negwindowsound.wav; do
   [ -s "/usr/lib/dwellmark/Sounds/$sound" ] || fail "no Sounds/$sound beside the program"
@@ -96,7 +98,7 @@ done
 grep -q "packaged tracker target" "$data/windows.txt" 2>/dev/null ||
   fail "the tracked window is not in the history: $(cat "$data/windows.txt" 2>/dev/null)"
 [ "$(stat -c %u "$data/windows.txt" 2>/dev/null)" = "$user_id" ] || fail "the history is not the user's"
-extra=$(ls /usr/lib/dwellmark | grep -vx -e dwellmark -e Sounds)
+extra=$(comm -13 <(printf '%s\n' "$packaged") <(ls -A /usr/lib/dwellmark))
 [ -z "$extra" ] || fail "files appeared in the program folder: $extra"
 # An ended program's pid may be another process's by the time the script exits.
 if not_running "$pid"; then
