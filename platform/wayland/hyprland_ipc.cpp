@@ -17,9 +17,11 @@ namespace dwellmark::platform::wayland {
 
 namespace {
 
-// Hyprland answers "j/activewindow" with one JSON object and closes the connection.
+// Hyprland answers "j/activewindow" with one JSON object, "j/clients" with an array of them, and
+// closes the connection.
 constexpr std::string_view kActiveWindowRequest = "j/activewindow";
-constexpr qsizetype kLargestReply = 1 << 20;
+constexpr std::string_view kClientsRequest = "j/clients";
+constexpr qsizetype kLargestReply = 16 << 20;
 
 QByteArray ask(const std::string& socketPath, std::string_view request)
 {
@@ -67,6 +69,11 @@ QJsonObject HyprlandIpc::activeWindow() const
     return QJsonDocument::fromJson(ask(socketPath_, kActiveWindowRequest)).object();
 }
 
+QJsonArray HyprlandIpc::clients() const
+{
+    return QJsonDocument::fromJson(ask(socketPath_, kClientsRequest)).array();
+}
+
 std::optional<std::uint32_t> hyprlandPidOf(const QJsonObject& activeWindow,
                                            const std::string& title, const std::string& appId)
 {
@@ -77,6 +84,19 @@ std::optional<std::uint32_t> hyprlandPidOf(const QJsonObject& activeWindow,
         return std::nullopt;
     }
     return static_cast<std::uint32_t>(pid.toDouble());
+}
+
+std::vector<WindowName> hyprlandWindowsOfProcess(const QJsonArray& clients, std::uint32_t pid)
+{
+    std::vector<WindowName> windows;
+    for (const QJsonValue client : clients) {
+        const QJsonObject window = client.toObject();
+        const QJsonValue windowPid = window.value(QLatin1String("pid"));
+        if (!windowPid.isDouble() || windowPid.toDouble() != static_cast<double>(pid)) continue;
+        windows.push_back({window.value(QLatin1String("title")).toString().toStdString(),
+                           window.value(QLatin1String("class")).toString().toStdString()});
+    }
+    return windows;
 }
 
 }  // namespace dwellmark::platform::wayland

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/wayland/window_name.h"
 
 namespace dwellmark::platform::wayland {
 
@@ -20,6 +24,8 @@ public:
 
     // The active window as Hyprland describes it; empty when it cannot be reached.
     QJsonObject activeWindow() const;
+    // Every window as Hyprland describes it; empty when it cannot be reached.
+    QJsonArray clients() const;
 
 private:
     std::string socketPath_;
@@ -29,5 +35,8 @@ private:
 // the app id the class); nullopt otherwise.
 std::optional<std::uint32_t> hyprlandPidOf(const QJsonObject& activeWindow,
                                            const std::string& title, const std::string& appId);
+
+// The windows of process `pid` among Hyprland's `clients` (whose class is the app id).
+std::vector<WindowName> hyprlandWindowsOfProcess(const QJsonArray& clients, std::uint32_t pid);
 
 }  // namespace dwellmark::platform::wayland

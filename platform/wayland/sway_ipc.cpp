@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -105,27 +106,42 @@ struct View {
     bool focused = false;
 };
 
-void collectMatches(const QJsonObject& node, const QString& title, const QString& appId,
-                    std::vector<View>& matches)
+// The process of a view; 0 for containers, which have none.
+std::uint32_t pidOf(const QJsonObject& node)
 {
     const QJsonValue pid = node.value(QLatin1String("pid"));
-    if (pid.isDouble() && pid.toDouble() > 0 &&
-        node.value(QLatin1String("name")).toString() == title) {
-        const QString nativeAppId = node.value(QLatin1String("app_id")).toString();
-        const QString x11Class = node.value(QLatin1String("window_properties"))
-                                     .toObject()
-                                     .value(QLatin1String("class"))
-                                     .toString();
-        if (nativeAppId == appId || (!x11Class.isEmpty() && x11Class == appId)) {
-            matches.push_back({static_cast<std::uint32_t>(pid.toDouble()),
-                               node.value(QLatin1String("focused")).toBool()});
-        }
-    }
+    return pid.isDouble() && pid.toDouble() > 0 ? static_cast<std::uint32_t>(pid.toDouble()) : 0;
+}
+
+QString x11ClassOf(const QJsonObject& node)
+{
+    return node.value(QLatin1String("window_properties"))
+        .toObject()
+        .value(QLatin1String("class"))
+        .toString();
+}
+
+void forEachView(const QJsonObject& node, const std::function<void(const QJsonObject&)>& visit)
+{
+    if (pidOf(node) != 0) visit(node);
     for (const char* children : {"nodes", "floating_nodes"}) {
         for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
-            collectMatches(child.toObject(), title, appId, matches);
+            forEachView(child.toObject(), visit);
         }
     }
+}
+
+void collectMatches(const QJsonObject& tree, const QString& title, const QString& appId,
+                    std::vector<View>& matches)
+{
+    forEachView(tree, [&](const QJsonObject& view) {
+        if (view.value(QLatin1String("name")).toString() != title) return;
+        const QString x11Class = x11ClassOf(view);
+        if (view.value(QLatin1String("app_id")).toString() == appId ||
+            (!x11Class.isEmpty() && x11Class == appId)) {
+            matches.push_back({pidOf(view), view.value(QLatin1String("focused")).toBool()});
+        }
+    });
 }
 
 }  // namespace
@@ -156,6 +172,19 @@ std::optional<std::uint32_t> swayPidOf(const QJsonObject& tree, const std::strin
     for (const View& view : matches) pids.insert(view.pid);
     if (pids.size() == 1) return *pids.begin();
     return std::nullopt;
+}
+
+std::vector<WindowName> swayWindowsOfProcess(const QJsonObject& tree, std::uint32_t pid)
+{
+    std::vector<WindowName> windows;
+    forEachView(tree, [&](const QJsonObject& view) {
+        if (pidOf(view) != pid) return;
+        // The toplevel list gives an X11 window its class where sway has no app id.
+        const QJsonValue appId = view.value(QLatin1String("app_id"));
+        windows.push_back({view.value(QLatin1String("name")).toString().toStdString(),
+                           (appId.isString() ? appId.toString() : x11ClassOf(view)).toStdString()});
+    });
+    return windows;
 }
 
 }  // namespace dwellmark::platform::wayland

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/wayland/window_name.h"
 
 namespace dwellmark::platform::wayland {
 
@@ -31,5 +34,8 @@ private:
 // class, which sway reports as their app id. Nullopt when nothing in the tree matches for sure.
 std::optional<std::uint32_t> swayPidOf(const QJsonObject& tree, const std::string& title,
                                        const std::string& appId);
+
+// The windows of process `pid` in sway's layout tree, in the tree's order.
+std::vector<WindowName> swayWindowsOfProcess(const QJsonObject& tree, std::uint32_t pid);
 
 }  // namespace dwellmark::platform::wayland

@@ -4,7 +4,10 @@
 #include <QSocketNotifier>
 #include <QString>
 
+#include <unistd.h>
+
 #include "platform/wayland/desktop_entry_program.h"
+#include "platform/wayland/own_window.h"
 #include "platform/wayland/toplevel_list.h"
 #include "platform/x11/proc_executable.h"
 
@@ -105,12 +108,32 @@ void WaylandDesktop::restoreWindow(WindowId window)
 {
     // Leaving the minimized state alone does not bring a window forward on every compositor;
     // an activation does, and takes it out of the minimized state first.
-    toplevels_->activate(window);
+    toplevels_->activate(toplevelOf(window));
 }
 
 void WaylandDesktop::activateWindow(WindowId window)
 {
-    toplevels_->activate(window);
+    toplevels_->activate(toplevelOf(window));
+}
+
+std::uint64_t WaylandDesktop::toplevelOf(WindowId window)
+{
+    toplevels_->pump();
+    if (toplevels_->find(window)) return window;
+    const std::optional<std::string> title = wayland::ownWindowTitle(window);
+    if (!title) return 0;
+    // Which windows are ours only the compositor's IPC can say; without it the app id must do.
+    const auto self = static_cast<std::uint32_t>(::getpid());
+    std::optional<std::vector<wayland::WindowName>> ours;
+    if (sway_) {
+        const QJsonObject tree = sway_->tree();
+        if (!tree.isEmpty()) ours = wayland::swayWindowsOfProcess(tree, self);
+    } else if (hyprland_) {
+        const QJsonArray clients = hyprland_->clients();
+        if (!clients.isEmpty()) ours = wayland::hyprlandWindowsOfProcess(clients, self);
+    }
+    return wayland::chooseOwnToplevel(toplevels_->snapshot(), *title, ours, wayland::ownAppIds())
+        .value_or(0);
 }
 
 }  // namespace dwellmark::platform

@@ -45,6 +45,8 @@ public:
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override;
     void restoreWindow(WindowId window) override;
+    // Besides the desktop's windows, `window` may be one of our own by its Qt id: it is brought
+    // forward through the toplevel that shows it.
     void activateWindow(WindowId window) override;
 
 private:
@@ -57,6 +59,9 @@ private:
 
     std::u16string imagePathOf(const wayland::Toplevel& toplevel);
     std::u16string programOfAppIdCached(const std::string& appId);
+    // The toplevel of `window`: one of the desktop's, else the one showing our own window with
+    // that Qt id; 0 when there is none.
+    std::uint64_t toplevelOf(WindowId window);
 
     std::unique_ptr<wayland::ToplevelList> toplevels_;
     std::unique_ptr<QSocketNotifier> events_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the Wayland backend finds a window's program: sway's layout tree for the process, and
 // the application's desktop entry when no process can be had.
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/wayland/desktop_entry_program.h"
 #include "platform/wayland/hyprland_ipc.h"
@@ -28,8 +30,11 @@ namespace fs = std::filesystem;
 using dwellmark::platform::wayland::execProgramWord;
 using dwellmark::platform::wayland::HyprlandIpc;
 using dwellmark::platform::wayland::hyprlandPidOf;
+using dwellmark::platform::wayland::hyprlandWindowsOfProcess;
 using dwellmark::platform::wayland::programOfAppId;
 using dwellmark::platform::wayland::swayPidOf;
+using dwellmark::platform::wayland::swayWindowsOfProcess;
+using dwellmark::platform::wayland::WindowName;
 
 namespace {
 
@@ -95,6 +100,27 @@ TEST(SwayTree, ProcessOfTheWindowInFront)
         EXPECT_EQ(swayPidOf(tree, c.title, c.appId), c.pid);
     }
     EXPECT_EQ(swayPidOf(QJsonObject(), "Beta", "foot"), std::nullopt);
+}
+
+// What the backend asks to find its own windows among the toplevels.
+TEST(SwayTree, WindowsOfOneProcess)
+{
+    struct Case {
+        std::uint32_t pid;
+        std::vector<WindowName> windows;
+    };
+    const Case cases[] = {
+        {103, {{"Gamma ü 日本", "org.example.Gamma"}}},           // floating
+        {300, {{"Twin", "footclient"}, {"Twin", "footclient"}}},  // nested, both
+        {401, {{"xterm here", "XTerm"}}},                         // XWayland: the class
+        {999, {}},
+        {0, {}},  // containers have no process
+    };
+    const QJsonObject tree = swayTree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pid);
+        EXPECT_EQ(swayWindowsOfProcess(tree, c.pid), c.windows);
+    }
 }
 
 TEST(DesktopEntryExec, ProgramWordOfExecValues)
@@ -255,6 +281,25 @@ TEST(HyprlandActiveWindow, ProcessOfTheActiveWindow)
     // Nothing listening: nothing known.
     EXPECT_TRUE(HyprlandIpc("/nonexistent/.socket.sock").activeWindow().isEmpty());
     EXPECT_FALSE(HyprlandIpc::fromEnvironment().has_value());
+}
+
+TEST(HyprlandClients, WindowsOfOneProcess)
+{
+    const QJsonArray clients = QJsonDocument::fromJson(R"([
+        {"title": "Dwellmark", "class": "dwellmark", "pid": 77},
+        {"title": "Dwellmark", "class": "foot", "pid": 78},
+        {"title": "Einstellungen ü", "class": "dwellmark", "pid": 77},
+        {"title": "No pid", "class": "dwellmark"}
+    ])")
+                                   .array();
+    ASSERT_EQ(clients.size(), 4);
+    EXPECT_EQ(
+        hyprlandWindowsOfProcess(clients, 77),
+        (std::vector<WindowName>{{"Dwellmark", "dwellmark"}, {"Einstellungen ü", "dwellmark"}}));
+    EXPECT_EQ(hyprlandWindowsOfProcess(clients, 78),
+              (std::vector<WindowName>{{"Dwellmark", "foot"}}));
+    EXPECT_TRUE(hyprlandWindowsOfProcess(clients, 0).empty());
+    EXPECT_TRUE(hyprlandWindowsOfProcess(QJsonArray(), 77).empty());
 }
 
 }  // namespace

@@ -35,6 +35,26 @@ QJsonObject findView(const QJsonObject& node, const QString& title, bool inScrat
     return {};
 }
 
+QJsonObject focusedView(const QJsonObject& node)
+{
+    if (node.contains(QLatin1String("pid")) && node.value(QLatin1String("focused")).toBool()) {
+        return node;
+    }
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
+            const QJsonObject found = focusedView(child.toObject());
+            if (!found.isEmpty()) return found;
+        }
+    }
+    return {};
+}
+
+QJsonObject swayTree()
+{
+    return QJsonDocument::fromJson(swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")}))
+        .object();
+}
+
 }  // namespace
 
 bool waitUntil(const std::function<bool()>& condition)
@@ -66,13 +86,15 @@ bool swayCommandOnTitle(const QString& title, const QString& command)
 
 bool swayFocusedAndVisible(const QString& title)
 {
-    const QJsonObject tree =
-        QJsonDocument::fromJson(swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")}))
-            .object();
-    const QJsonObject view = findView(tree, title);
+    const QJsonObject view = findView(swayTree(), title);
     return !view.isEmpty() && view.value(QLatin1String("focused")).toBool() &&
            view.value(QLatin1String("visible")).toBool() &&
            !view.value(QLatin1String("in_scratchpad")).toBool();
+}
+
+qint64 swayFocusedPid()
+{
+    return focusedView(swayTree()).value(QLatin1String("pid")).toInteger();
 }
 
 Foot::Foot(const QString& title, const QString& command) : process_(std::make_unique<QProcess>())

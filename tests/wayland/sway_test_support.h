@@ -21,6 +21,8 @@ bool swayCommandOnTitle(const QString& title, const QString& command);
 // Whether sway shows the window titled `title` (visible, not in the scratchpad) and has it
 // focused.
 bool swayFocusedAndVisible(const QString& title);
+// The process of the view sway has focused; 0 when none.
+qint64 swayFocusedPid();
 
 // A foot terminal titled `title` running `command` (a shell command; by default it just
 // waits); closed when this goes.

@@ -2,6 +2,7 @@
 // The Wayland backend against sway: samples of foot terminals and of a Qt window as focus is
 // moved with swaymsg, the program behind each window, find and activate, and what the backend
 // says it cannot do.
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,55 @@ TEST_F(WaylandBackend, FindActivatesHiddenWindows)
         EXPECT_FALSE(desktop_->isIconic(stranger));
     }
     EXPECT_TRUE(waitUntil([&] { return desktop_->sampleForeground().title == u"Front"; }));
+}
+
+// The program brings its own window forward by its Qt id, which the compositor has never heard
+// of; a terminal of another program with the same title must not be taken for it, whether or not
+// sway's IPC can say which window is whose.
+TEST_F(WaylandBackend, BringsItsOwnWindowForward)
+{
+    const std::string swaysock = std::getenv("SWAYSOCK");
+    ::unsetenv("SWAYSOCK");
+    std::unique_ptr<WaylandDesktop> withoutIpc = WaylandDesktop::create();
+    ::setenv("SWAYSOCK", swaysock.c_str(), 1);
+    ASSERT_NE(withoutIpc, nullptr);
+
+    const QString title = QStringLiteral("Own — ü");
+    Foot impostor(title);
+    Foot other(QStringLiteral("Other"));
+    QWidget own;
+    own.setWindowTitle(title);
+    own.show();
+    ASSERT_TRUE(waitUntil([&] {
+        return swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")}).count(title.toUtf8()) ==
+               2;
+    })) << "both windows titled "
+        << title.toStdString() << " should be up";
+    ASSERT_NE(waitForWindow(QStringLiteral("Other")), 0u);
+    const qint64 self = QCoreApplication::applicationPid();
+
+    struct Way {
+        const char* what;
+        WaylandDesktop* desktop;
+    };
+    for (const Way& way :
+         {Way{"with sway's IPC", desktop_.get()}, Way{"by the app id alone", withoutIpc.get()}}) {
+        SCOPED_TRACE(way.what);
+        // From behind another program's window, and from behind the impostor itself.
+        for (const char* front :
+             {R"([title="^Other$"] focus)", R"([app_id="^foot$" title="^Own"] focus)"}) {
+            ASSERT_FALSE(swaymsg({QString::fromUtf8(front)}).isEmpty()) << front;
+            ASSERT_TRUE(waitUntil([&] { return swayFocusedPid() != self; })) << front;
+            way.desktop->activateWindow(own.winId());
+            EXPECT_TRUE(waitUntil([&] { return swayFocusedPid() == self; }))
+                << "in front of " << front << ": pid " << swayFocusedPid();
+        }
+    }
+    // restoreWindow takes our own window's id too.
+    ASSERT_TRUE(swayCommandOnTitle(QStringLiteral("Other"), QStringLiteral("focus")));
+    ASSERT_TRUE(waitUntil([&] { return swayFocusedPid() != self; }));
+    desktop_->restoreWindow(own.winId());
+    EXPECT_TRUE(waitUntil([&] { return swayFocusedPid() == self; }));
 }
 
 // Without sway's IPC the program comes from the application's desktop entry: foot's names
