@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real program on sway: it starts without any box (Wayland gives it no global hotkey), keeps
-# to its one window, tracks the foot terminal that has the focus, and after a close its history
-# files hold the terminal's window key and application key. With a desktop portal that offers
-# global shortcuts (a stand-in) it binds Ctrl+Alt+F there. Runs inside with-sway-session.
+# to its one window, tracks the foot terminal that has the focus, `dwellmark --find TEXT` started
+# beside it brings its window forward with TEXT in the focused find box (Enter then finds the
+# terminal), and after a close its history files hold the terminal's window key and application
+# key. With a desktop portal that offers global shortcuts (a stand-in) it binds Ctrl+Alt+F there.
+# Runs inside with-sway-session.
 set -u
 . "${DWELLMARK_DESKTOP_SCRIPTS:?}/desktop_test_lib.sh"
 desktop_test_begin sway-program
@@ -20,7 +22,26 @@ def walk(node):
 walk(json.load(sys.stdin))' "$1"
 }
 has_title() { titles_of_pid "$1" | grep -qxF -e "$2"; }
+# The process of the window sway has focused.
+focused_pid() {
+  swaymsg -t get_tree | /usr/bin/python3 -c '
+import json, sys
+def walk(node):
+    if node.get("focused") and "pid" in node:
+        return node["pid"]
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        found = walk(child)
+        if found is not None:
+            return found
+print(walk(json.load(sys.stdin)) or "")'
+}
+focused_is() { [ "$(focused_pid)" = "$1" ]; }
 window_count_of() { titles_of_pid "$1" | wc -l; }
+
+# The headless session has no keyboard: a virtual one that stays for the whole test, there before
+# the program starts, so that the program has taken it up when a key is pressed later.
+wtype -s 600000 &
+helpers+=($!)
 
 foot --log-level=error --title Alpha sleep 600 &
 foot_pid=$!
@@ -41,6 +62,22 @@ sleep 2
 
 swaymsg '[title="^Alpha$"] focus' >/dev/null || fail "swaymsg could not focus Alpha"
 sleep 7
+
+# ---- dwellmark --find over the running program ------------------------------------------------
+# What a key binding of the desktop runs: the running program's window comes forward, though the
+# terminal has the focus, with the text in its find box, and Enter there finds the terminal.
+wait_until 30 focused_is "$foot_pid" || fail "Alpha does not have the focus before --find"
+timeout 15 "$folder/dwellmark" --find Alpha >"$work/find.log" 2>&1
+find_rc=$?
+[ "$find_rc" = 0 ] || fail "dwellmark --find ended with $find_rc: $(cat "$work/find.log")"
+[ "$(pgrep -c -x -f "$folder/dwellmark.*")" = 1 ] || fail "--find left a second program running"
+if wait_until 50 focused_is "$pid"; then
+  wtype -k Return || fail "wtype could not press Enter"
+  wait_until 50 focused_is "$foot_pid" ||
+    fail "Enter after --find did not bring Alpha forward (focused: pid $(focused_pid))"
+else
+  fail "--find did not bring the program's window forward (focused: pid $(focused_pid))"
+fi
 swaymsg "[pid=$pid] kill" >/dev/null || fail "swaymsg could not close the program's window"
 wait_until 150 not_running "$pid" || fail "the program did not end after its window was closed"
 
@@ -67,4 +104,4 @@ wait_until 100 portal_bound || fail "the program did not bind Ctrl+Alt+F through
 swaymsg "[pid=$pid] kill" >/dev/null
 wait_until 150 not_running "$pid" || fail "the program did not end the second time"
 
-desktop_test_finish "test_sway_program: tracked and saved foot on sway with no box at start, bound Ctrl+Alt+F through the portal"
+desktop_test_finish "test_sway_program: tracked and saved foot on sway with no box at start, came forward for --find and found Alpha, bound Ctrl+Alt+F through the portal"
