@@ -3,8 +3,8 @@
 # to its one window, tracks the foot terminal that has the focus, `dwellmark --find TEXT` started
 # beside it brings its window forward with TEXT in the focused find box (Enter then finds the
 # terminal), and after a close its history files hold the terminal's window key and application
-# key. With a desktop portal that offers global shortcuts (a stand-in) it binds Ctrl+Alt+F there.
-# Runs inside with-sway-session.
+# key. With a desktop portal that offers global shortcuts (a stand-in) it binds Ctrl+Alt+F there,
+# and a press of it brings the window forward in the same way. Runs inside with-sway-session.
 set -u
 . "${DWELLMARK_DESKTOP_SCRIPTS:?}/desktop_test_lib.sh"
 desktop_test_begin sway-program
@@ -101,7 +101,23 @@ wait_until 100 portal_up || fail "the stand-in portal did not start: $(cat "$wor
 launch_program "$folder" "$work/dwellmark-portal.log"
 wait_until 150 has_title "$pid" Dwellmark || fail "the program did not start again: $(cat "$work/dwellmark-portal.log")"
 wait_until 100 portal_bound || fail "the program did not bind Ctrl+Alt+F through the portal"
+# A press of the bound key brings the window forward from behind the terminal with the find box
+# focused: what is typed there finds the terminal, which the history files brought back.
+swaymsg '[title="^Alpha$"] focus' >/dev/null || fail "swaymsg could not focus Alpha again"
+if wait_until 30 focused_is "$foot_pid"; then
+  gdbus call --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop \
+    --method org.dwellmark.PortalStandIn.Press "" find-window >/dev/null || fail "the stand-in could not press the key"
+  if wait_until 50 focused_is "$pid"; then
+    wtype Alpha -k Return || fail "wtype could not type into the find box"
+    wait_until 50 focused_is "$foot_pid" ||
+      fail "typing Alpha and Enter after the key press did not find Alpha (focused: pid $(focused_pid))"
+  else
+    fail "the key pressed through the portal did not bring the window forward (focused: pid $(focused_pid))"
+  fi
+else
+  fail "Alpha did not get the focus back"
+fi
 swaymsg "[pid=$pid] kill" >/dev/null
 wait_until 150 not_running "$pid" || fail "the program did not end the second time"
 
-desktop_test_finish "test_sway_program: tracked and saved foot on sway with no box at start, came forward for --find and found Alpha, bound Ctrl+Alt+F through the portal"
+desktop_test_finish "test_sway_program: tracked and saved foot on sway with no box at start, came forward for --find and found Alpha, bound Ctrl+Alt+F through the portal and came forward when it was pressed"
