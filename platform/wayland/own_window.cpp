@@ -28,6 +28,8 @@ std::vector<std::string> ownAppIds()
     if (!desktopFile.isEmpty()) ids.push_back(desktopFile.toStdString());
     const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
     if (!programName.isEmpty()) ids.push_back(programName.toStdString());
+    const QString applicationName = QCoreApplication::applicationName();
+    if (!applicationName.isEmpty()) ids.push_back(applicationName.toStdString());
     return ids;
 }
 

@@ -19,8 +19,9 @@ namespace dwellmark::platform::wayland {
 // The title of our own top-level window whose Qt id is `window`; nullopt when none has it.
 std::optional<std::string> ownWindowTitle(WindowId window);
 
-// The app ids our windows may carry: the desktop file name Qt announces, else the program file's
-// name (a Wayland app id, or an X11 class when Qt runs on XWayland).
+// The app ids our windows may carry: the desktop file name Qt announces when one is set, the
+// program file's name (Qt's app id without one) and the application's name (the X11 class Qt
+// gives the windows when it runs on XWayland).
 std::vector<std::string> ownAppIds();
 
 // The toplevel among `toplevels` that shows our window titled `title`. Where the compositor told
