@@ -40,6 +40,25 @@ void AppendRecordLine(std::string& out, std::u16string_view text)
     out += "\r\n";
 }
 
+void AppendRecordLine(std::string& out, KeyText text)
+{
+    const unsigned char* bytes = text.narrowUnits();
+    if (!bytes) {
+        AppendRecordLine(out, std::u16string_view(text.wideUnits(), text.size()));
+        return;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = bytes[i];
+        if (c < 0x80) {
+            out += c == '\r' || c == '\n' ? ' ' : static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    out += "\r\n";
+}
+
 std::string TimeStamp()
 {
     const std::time_t now = std::time(nullptr);
@@ -79,7 +98,7 @@ void SaveToFile(const CountMap& counts, const TextMap& lastAccess, const std::st
     // Gather the texts first in a tight loop, then encode them: a million keys in count
     // order sit all over memory, and this way the processor fetches many at once.
     struct Texts {
-        std::u16string_view key;
+        KeyText key;
         std::u16string_view lastAccess;
     };
     std::vector<Texts> records(positions.size());
@@ -94,10 +113,12 @@ void SaveToFile(const CountMap& counts, const TextMap& lastAccess, const std::st
     std::string bytes;
     bytes.reserve(counts.size() * 96);
     // A first key that starts with U+FEFF would read as a mark and lose it: mark the file.
-    if (!records.empty() && StartsWithByteOrderMark(records.front().key)) bytes.assign(kUtf8Mark);
+    if (!records.empty() && !records.front().key.empty() && records.front().key[0] == u'\uFEFF') {
+        bytes.assign(kUtf8Mark);
+    }
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i + kAhead < records.size()) __builtin_prefetch(records[i + kAhead].key.data());
+        if (i + kAhead < records.size()) __builtin_prefetch(records[i + kAhead].key.units());
         AppendRecordLine(bytes, records[i].key);
         char number[16];
         const auto end =
@@ -114,28 +135,40 @@ HistoryLoadResult LoadFromFile(CountMap& counts, TextMap& lastAccess, const std:
     counts.clear();
     lastAccess.clear();
     HistoryLoadResult result;
-    std::u16string text = DecodeText(ReadFileBytes(path)).text;
-    const std::vector<std::u16string_view> lines = SplitLineViews(text);
-
-    if (lines.size() % 3 != 0) {
-        result.invalid = true;
-        std::string reason;
-        result.keptAs = KeepAside(path, reason);
-        result.message = u"Invalid file\n\n";
-        if (!result.keptAs.empty()) {
-            result.message += u"It was kept as \"" + fromUtf8(result.keptAs) + u"\".";
-        } else {
-            result.message += u"It could not be kept aside (" + fromUtf8(reason) +
-                              u") and will be replaced at the next save.";
+    const std::string bytes = ReadFileBytes(path);
+    // Straight into the maps, a record at a time: a year of history is a million keys, and
+    // neither its decoded text nor a list of its lines is ever held whole.
+    TextLineReader reader(bytes);
+    counts.reserve(reader.lineFeeds() / 3);
+    lastAccess.reserve(reader.lineFeeds() / 3);
+    std::u16string key;
+    std::int32_t samples = 0;
+    std::size_t lineCount = 0;
+    for (std::u16string_view line; reader.next(line); ++lineCount) {
+        switch (lineCount % 3) {
+            case 0:
+                key.assign(line);
+                break;
+            case 1:
+                samples = ParseIntegerText(line).value_or(1);
+                break;
+            default:
+                lastAccess.setKeyOf(counts, counts.assign(key, samples), std::u16string(line));
         }
-        return result;
     }
+    if (lineCount % 3 == 0) return result;
 
-    counts.reserve(lines.size() / 3);
-    lastAccess.reserve(lines.size() / 3);
-    for (std::size_t i = 0; i < lines.size(); i += 3) {
-        const std::size_t at = counts.assign(lines[i], ParseIntegerText(lines[i + 1]).value_or(1));
-        lastAccess.setKeyOf(counts, at, std::u16string(lines[i + 2]));
+    counts.clear();
+    lastAccess.clear();
+    result.invalid = true;
+    std::string reason;
+    result.keptAs = KeepAside(path, reason);
+    result.message = u"Invalid file\n\n";
+    if (!result.keptAs.empty()) {
+        result.message += u"It was kept as \"" + fromUtf8(result.keptAs) + u"\".";
+    } else {
+        result.message += u"It could not be kept aside (" + fromUtf8(reason) +
+                          u") and will be replaced at the next save.";
     }
     return result;
 }

@@ -7,8 +7,22 @@ namespace dwellmark::core {
 
 namespace {
 
-// Texts are packed into chunks of this many code units; a longer text gets its own block.
-constexpr std::size_t kChunkUnits = 32 * 1024;
+// Texts are packed into chunks of this many bytes; a long text gets its own block.
+constexpr std::size_t kChunkBytes = 256 * 1024;
+
+// The slot a hash starts probing at, for a table of any size.
+std::size_t HomeSlot(std::uint32_t hash, std::size_t slots)
+{
+    return static_cast<std::size_t>((std::uint64_t{hash} * slots) >> 32);
+}
+
+bool FitsInBytes(std::u16string_view key)
+{
+    for (char16_t c : key) {
+        if (c > 0xFF) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -22,13 +36,11 @@ KeySpace::Id KeySpace::findHashed(std::u16string_view key, std::uint32_t hash,
                                   std::size_t& slot) const
 {
     if (table_.empty()) return kNone;
-    const std::size_t mask = table_.size() - 1;
-    for (slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::size_t slots = table_.size();
+    for (slot = HomeSlot(hash, slots);; slot = slot + 1 == slots ? 0 : slot + 1) {
         const Slot entry = table_[slot];
         if (entry.idPlusOne == 0) return kNone;
-        if (entry.hash != hash) continue;
-        const Record& r = records_[entry.idPlusOne - 1];
-        if (std::u16string_view(r.text, r.length) == key) return entry.idPlusOne - 1;
+        if (entry.hash == hash && text(entry.idPlusOne - 1) == key) return entry.idPlusOne - 1;
     }
 }
 
@@ -44,68 +56,83 @@ KeySpace::Id KeySpace::intern(std::u16string_view key)
     std::size_t slot = 0;
     const Id found = findHashed(key, hash, slot);
     if (found != kNone) return found;
-    // Keep the table at most 5/8 full so that probes stay short.
-    if ((records_.size() + 1) * 8 > table_.size() * 5) {
-        growTable((records_.size() + 1) * 2);
+    if ((texts_.size() + 1) * 4 > table_.size() * 3) {
+        growTable((texts_.size() + 1) * 2);
         findHashed(key, hash, slot);
     }
-    records_.push_back({store(key), static_cast<std::uint32_t>(key.size()), hash});
-    const Id id = static_cast<Id>(records_.size() - 1);
+    texts_.push_back(store(key));
+    lengths_.push_back(static_cast<std::uint32_t>(key.size()));
+    const Id id = static_cast<Id>(texts_.size() - 1);
     table_[slot] = {id + 1, hash};
     return id;
 }
 
 void KeySpace::reserve(std::size_t count)
 {
-    if (count <= records_.size()) return;
-    records_.reserve(count);
-    if (count * 8 > table_.size() * 5) growTable(count * 2);
+    if (count <= texts_.size()) return;
+    texts_.reserve(count);
+    lengths_.reserve(count);
+    if (count * 4 > table_.size() * 3) growTable(count + count / 8);
 }
 
-void KeySpace::growTable(std::size_t minimumSlots)
+void KeySpace::growTable(std::size_t keys)
 {
-    std::size_t slots = 16;
-    while (slots < minimumSlots) slots *= 2;
+    const std::size_t slots = keys * 4 / 3 + 16;
     if (slots <= table_.size()) return;
-    table_.assign(slots, Slot{0, 0});
-    const std::size_t mask = slots - 1;
-    for (std::size_t id = 0; id < records_.size(); ++id) {
-        std::size_t slot = records_[id].hash & mask;
-        while (table_[slot].idPlusOne != 0) slot = (slot + 1) & mask;
-        table_[slot] = {static_cast<std::uint32_t>(id + 1), records_[id].hash};
+    std::vector<Slot> old(slots, Slot{0, 0});
+    old.swap(table_);
+    for (const Slot& entry : old) {
+        if (entry.idPlusOne == 0) continue;
+        std::size_t slot = HomeSlot(entry.hash, slots);
+        while (table_[slot].idPlusOne != 0) slot = slot + 1 == slots ? 0 : slot + 1;
+        table_[slot] = entry;
     }
 }
 
-const char16_t* KeySpace::store(std::u16string_view key)
+void* KeySpace::allocate(std::size_t bytes)
 {
-    if (key.empty()) return u"";
-    if (key.size() > kChunkUnits / 4) {
-        chunks_.push_back(std::make_unique<char16_t[]>(key.size()));
-        std::memcpy(chunks_.back().get(), key.data(), key.size() * sizeof(char16_t));
+    bytes += bytes & 1;  // the next text starts at an even address too
+    if (bytes > kChunkBytes / 4) {
+        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
         return chunks_.back().get();
     }
-    if (chunkSize_ - chunkUsed_ < key.size()) {
-        chunks_.push_back(std::make_unique<char16_t[]>(kChunkUnits));
+    if (chunkSize_ - chunkUsed_ < bytes) {
+        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunkBytes));
         chunkUsed_ = 0;
-        chunkSize_ = kChunkUnits;
+        chunkSize_ = kChunkBytes;
         current_ = chunks_.back().get();
     }
-    char16_t* at = current_ + chunkUsed_;
-    std::memcpy(at, key.data(), key.size() * sizeof(char16_t));
-    chunkUsed_ += key.size();
+    void* at = current_ + chunkUsed_;
+    chunkUsed_ += bytes;
     return at;
+}
+
+std::uintptr_t KeySpace::store(std::u16string_view key)
+{
+    static constexpr char16_t kNoUnits[1] = {};
+    if (key.empty()) return reinterpret_cast<std::uintptr_t>(kNoUnits) | kWide;
+    if (!FitsInBytes(key)) {
+        void* at = allocate(key.size() * sizeof(char16_t));
+        std::memcpy(at, key.data(), key.size() * sizeof(char16_t));
+        return reinterpret_cast<std::uintptr_t>(at) | kWide;
+    }
+    auto* bytes = static_cast<unsigned char*>(allocate(key.size()));
+    for (std::size_t i = 0; i < key.size(); ++i) bytes[i] = static_cast<unsigned char>(key[i]);
+    return reinterpret_cast<std::uintptr_t>(bytes);
 }
 
 void KeySpace::dropHolders(std::size_t count)
 {
     holders_ -= count;
-    if (holders_ == 0 && !records_.empty()) reset();
+    if (holders_ == 0 && !texts_.empty()) reset();
 }
 
 void KeySpace::reset()
 {
-    records_.clear();
-    records_.shrink_to_fit();
+    texts_.clear();
+    texts_.shrink_to_fit();
+    lengths_.clear();
+    lengths_.shrink_to_fit();
     table_.clear();
     table_.shrink_to_fit();
     chunks_.clear();
@@ -113,6 +140,64 @@ void KeySpace::reset()
     chunkUsed_ = 0;
     chunkSize_ = 0;
     current_ = nullptr;
+}
+
+std::size_t EntryIndex::append(KeySpace::Id id, std::size_t spaceSize)
+{
+    if (identity_ && id == size_) return size_++;
+    if (identity_) spellOut();
+    if (id >= slots_.size()) slots_.resize(std::max<std::size_t>(id + 1, spaceSize));
+    ids_.push_back(id);
+    slots_[id] = static_cast<std::uint32_t>(++size_);
+    return size_ - 1;
+}
+
+void EntryIndex::spellOut()
+{
+    ids_.resize(size_);
+    slots_.assign(size_, 0);
+    for (std::size_t pos = 0; pos < size_; ++pos) {
+        ids_[pos] = static_cast<KeySpace::Id>(pos);
+        slots_[pos] = static_cast<std::uint32_t>(pos + 1);
+    }
+    identity_ = false;
+}
+
+void EntryIndex::clear()
+{
+    identity_ = true;
+    size_ = 0;
+    ids_.clear();
+    ids_.shrink_to_fit();
+    slots_.clear();
+    slots_.shrink_to_fit();
+}
+
+std::uint32_t ValueColumn<std::u16string>::idOf(std::u16string_view value)
+{
+    const auto found = textIds_.find(value);
+    if (found != textIds_.end()) return found->second;
+    const auto id = static_cast<std::uint32_t>(texts_.size());
+    texts_.emplace_back(value);
+    textIds_.emplace(texts_.back(), id);
+    return id;
+}
+
+void ValueColumn<std::u16string>::index()
+{
+    textIds_.clear();
+    for (std::size_t id = 0; id < texts_.size(); ++id) {
+        textIds_.emplace(texts_[id], static_cast<std::uint32_t>(id));
+    }
+}
+
+void ValueColumn<std::u16string>::clear()
+{
+    ids_.clear();
+    ids_.shrink_to_fit();
+    texts_.clear();
+    texts_.shrink_to_fit();
+    textIds_.clear();
 }
 
 }  // namespace dwellmark::core

@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "core/key_text.h"
 
 namespace dwellmark::core {
 
@@ -22,8 +26,9 @@ struct U16Hash {
 };
 
 // The key texts of the maps that hold one kind of key (the window maps, the application
-// maps), each text stored once however many of those maps hold it. A year of browser tabs
-// is a million long titles; holding each one three times would triple the memory.
+// maps), each text stored once however many of those maps hold it, in the compact form of
+// KeyText. A year of browser tabs is a million long titles; holding each one three times
+// would triple the memory.
 // Each distinct text gets a small dense id. Ids and texts stay until no map on the space
 // holds any entry any more; then the space starts afresh.
 class KeySpace {
@@ -39,8 +44,14 @@ public:
     Id find(std::u16string_view key) const;
     // The id of `key`, added when new.
     Id intern(std::u16string_view key);
-    std::u16string_view text(Id id) const { return {records_[id].text, records_[id].length}; }
-    std::size_t size() const { return records_.size(); }
+    KeyText text(Id id) const
+    {
+        const std::uintptr_t at = texts_[id];
+        return KeyText(reinterpret_cast<const void*>(at & ~kWide), lengths_[id], at & kWide);
+    }
+    std::size_t size() const { return texts_.size(); }
+    // Room for `count` keys without growing the lookup table (and some more, so that the first
+    // new keys after a load do not grow it at once).
     void reserve(std::size_t count);
 
     // Maps count the entries they hold on the space; when the count drops to zero the texts
@@ -49,30 +60,117 @@ public:
     void dropHolders(std::size_t count);
 
 private:
-    struct Record {
-        const char16_t* text;
-        std::uint32_t length;
-        std::uint32_t hash;
-    };
+    // Texts start at even addresses, so the lowest bit of the address says how they are kept.
+    static constexpr std::uintptr_t kWide = 1;
+
     static std::uint32_t hashOf(std::u16string_view key);
     Id findHashed(std::u16string_view key, std::uint32_t hash, std::size_t& slot) const;
-    void growTable(std::size_t minimumSlots);
-    const char16_t* store(std::u16string_view key);
+    void growTable(std::size_t keys);
+    std::uintptr_t store(std::u16string_view key);
+    void* allocate(std::size_t bytes);
     void reset();
 
-    std::vector<Record> records_;
-    // Open addressing. The hash sits beside the id so that probing past other keys does not
-    // touch their records.
+    std::vector<std::uintptr_t> texts_;   // by id: address | kWide
+    std::vector<std::uint32_t> lengths_;  // by id, in code units
+    // Open addressing, at most three quarters full. The hash sits beside the id so that
+    // probing past other keys does not touch their texts, and so that growing needs no text.
     struct Slot {
         std::uint32_t idPlusOne;  // 0 for a free slot
         std::uint32_t hash;
     };
     std::vector<Slot> table_;
-    std::vector<std::unique_ptr<char16_t[]>> chunks_;
-    char16_t* current_ = nullptr;  // the chunk being filled
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::byte* current_ = nullptr;  // the chunk being filled
     std::size_t chunkUsed_ = 0;
     std::size_t chunkSize_ = 0;
     std::size_t holders_ = 0;
+};
+
+// Which key ids a map holds, and at which positions. While a map's keys were all first added
+// to the key space by this map, in order (so the entry at position p has id p, as for the
+// history loaded at start-up and the windows added since), it keeps nothing per entry.
+class EntryIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    std::size_t size() const { return size_; }
+    KeySpace::Id idAt(std::size_t pos) const
+    {
+        return identity_ ? static_cast<KeySpace::Id>(pos) : ids_[pos];
+    }
+    std::size_t positionOf(KeySpace::Id id) const
+    {
+        if (identity_) return id < size_ ? id : npos;
+        if (id >= slots_.size() || slots_[id] == 0) return npos;
+        return slots_[id] - 1;
+    }
+    // Adds an id the map does not hold yet; returns its position.
+    std::size_t append(KeySpace::Id id, std::size_t spaceSize);
+    void reserve(std::size_t n)
+    {
+        if (!identity_) ids_.reserve(n);
+    }
+    void clear();
+
+private:
+    void spellOut();
+
+    bool identity_ = true;
+    std::size_t size_ = 0;
+    std::vector<KeySpace::Id> ids_;     // enumeration order, once spelled out
+    std::vector<std::uint32_t> slots_;  // by key id: position + 1, 0 when absent
+};
+
+// The values of a map, by position.
+template <class Value>
+class ValueColumn {
+public:
+    const Value& at(std::size_t pos) const { return values_[pos]; }
+    void push(Value value) { values_.push_back(std::move(value)); }
+    void set(std::size_t pos, Value value) { values_[pos] = std::move(value); }
+    void reserve(std::size_t n) { values_.reserve(n); }
+    void clear()
+    {
+        values_.clear();
+        values_.shrink_to_fit();
+    }
+
+private:
+    std::vector<Value> values_;
+};
+
+// Text values are few distinct ones held by many keys (the last-access times of a day), so
+// each distinct text is kept once and an entry holds its number. A text stays until the
+// column is emptied.
+template <>
+class ValueColumn<std::u16string> {
+public:
+    ValueColumn() = default;
+    ValueColumn(const ValueColumn& other) : ids_(other.ids_), texts_(other.texts_) { index(); }
+    ValueColumn(ValueColumn&&) = default;
+    ValueColumn& operator=(const ValueColumn& other)
+    {
+        if (this == &other) return *this;
+        ids_ = other.ids_;
+        texts_ = other.texts_;
+        index();
+        return *this;
+    }
+    ValueColumn& operator=(ValueColumn&&) = default;
+
+    const std::u16string& at(std::size_t pos) const { return texts_[ids_[pos]]; }
+    void push(std::u16string_view value) { ids_.push_back(idOf(value)); }
+    void set(std::size_t pos, std::u16string_view value) { ids_[pos] = idOf(value); }
+    void reserve(std::size_t n) { ids_.reserve(n); }
+    void clear();
+
+private:
+    std::uint32_t idOf(std::u16string_view value);
+    void index();
+
+    std::vector<std::uint32_t> ids_;
+    std::deque<std::u16string> texts_;  // a deque, so that the index's views stay valid
+    std::unordered_map<std::u16string_view, std::uint32_t, U16Hash> textIds_;
 };
 
 // A map from exact key text (compared code unit by code unit) to a value. It enumerates its
@@ -89,15 +187,14 @@ public:
     KeyedMap() : space_(std::make_shared<KeySpace>()) {}
     explicit KeyedMap(std::shared_ptr<KeySpace> space) : space_(std::move(space)) {}
     KeyedMap(const KeyedMap& other)
-        : space_(other.space_), ids_(other.ids_), values_(other.values_), slots_(other.slots_)
+        : space_(other.space_), entries_(other.entries_), values_(other.values_)
     {
-        space_->addHolders(ids_.size());
+        space_->addHolders(entries_.size());
     }
     KeyedMap(KeyedMap&& other) noexcept
         : space_(other.space_),
-          ids_(std::move(other.ids_)),
-          values_(std::move(other.values_)),
-          slots_(std::move(other.slots_))
+          entries_(std::move(other.entries_)),
+          values_(std::move(other.values_))
     {
         other.forgetEntries();
     }
@@ -106,17 +203,18 @@ public:
     {
         if (this == &other) return *this;
         if (space_ == other.space_) {
-            space_->addHolders(other.ids_.size());
-            const std::size_t dropped = ids_.size();
-            ids_ = other.ids_;
+            space_->addHolders(other.size());
+            const std::size_t dropped = size();
+            entries_ = other.entries_;
             values_ = other.values_;
-            slots_ = other.slots_;
             newGeneration();
             space_->dropHolders(dropped);
         } else {
             clear();
             reserve(other.size());
-            for (std::size_t i = 0; i < other.size(); ++i) set(other.keyAt(i), other.valueAt(i));
+            for (std::size_t i = 0; i < other.size(); ++i) {
+                set(other.keyAt(i).str(), other.valueAt(i));
+            }
         }
         return *this;
     }
@@ -124,23 +222,22 @@ public:
     {
         if (this == &other) return *this;
         if (space_ != other.space_) return *this = static_cast<const KeyedMap&>(other);
-        const std::size_t dropped = ids_.size();
-        ids_ = std::move(other.ids_);
+        const std::size_t dropped = size();
+        entries_ = std::move(other.entries_);
         values_ = std::move(other.values_);
-        slots_ = std::move(other.slots_);
         other.forgetEntries();
         newGeneration();
         space_->dropHolders(dropped);
         return *this;
     }
-    ~KeyedMap() { space_->dropHolders(ids_.size()); }
+    ~KeyedMap() { space_->dropHolders(size()); }
 
     // The value stored for `key`, or nullptr when the key is absent. The pointer is valid
     // until the map is next changed.
     const Value* find(std::u16string_view key) const
     {
         const std::size_t pos = positionOf(key);
-        return pos == npos ? nullptr : &values_[pos];
+        return pos == npos ? nullptr : &values_.at(pos);
     }
     // The value for `key`, or `fallback` when absent.
     Value valueOr(std::u16string_view key, Value fallback) const
@@ -162,22 +259,22 @@ public:
     void setKeyOf(const KeyedMap<OtherValue>& other, std::size_t otherPos, Value value)
     {
         if (other.space_ == space_) {
-            setId(other.ids_[otherPos], std::move(value));
+            setId(other.entries_.idAt(otherPos), std::move(value));
         } else {
-            set(other.keyAt(otherPos), std::move(value));
+            set(other.keyAt(otherPos).str(), std::move(value));
         }
     }
     void clear()
     {
-        const std::size_t dropped = ids_.size();
+        const std::size_t dropped = size();
         forgetEntries();
         space_->dropHolders(dropped);
     }
-    std::size_t size() const { return ids_.size(); }
-    bool empty() const { return ids_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return size() == 0; }
     void reserve(std::size_t n)
     {
-        ids_.reserve(n);
+        entries_.reserve(n);
         values_.reserve(n);
         space_->reserve(n);
     }
@@ -187,27 +284,28 @@ public:
     void forEach(Fn&& fn) const
     {
         std::u16string key;
-        for (std::size_t i = 0; i < ids_.size(); ++i) {
-            key.assign(keyAt(i));
-            fn(static_cast<const std::u16string&>(key), values_[i]);
+        for (std::size_t i = 0; i < size(); ++i) {
+            key.clear();
+            keyAt(i).appendTo(key);
+            fn(static_cast<const std::u16string&>(key), values_.at(i));
         }
     }
 
     // ---- Entries by position in enumeration order (0 <= pos < size()) ----
-    std::u16string_view keyAt(std::size_t pos) const { return space_->text(ids_[pos]); }
-    const Value& valueAt(std::size_t pos) const { return values_[pos]; }
+    KeyText keyAt(std::size_t pos) const { return space_->text(entries_.idAt(pos)); }
+    const Value& valueAt(std::size_t pos) const { return values_.at(pos); }
     // The position of `key`, or npos.
     std::size_t positionOf(std::u16string_view key) const
     {
-        return positionOfId(space_->find(key));
+        return entries_.positionOf(space_->find(key));
     }
     // The position of the entry whose key is the key of `other`'s entry at `otherPos`, or
     // npos. Maps on one key space answer without hashing the key.
     template <class OtherValue>
     std::size_t positionOf(const KeyedMap<OtherValue>& other, std::size_t otherPos) const
     {
-        if (other.space_ == space_) return positionOfId(other.ids_[otherPos]);
-        return positionOf(other.keyAt(otherPos));
+        if (other.space_ == space_) return entries_.positionOf(other.entries_.idAt(otherPos));
+        return positionOf(other.keyAt(otherPos).str());
     }
     // Changes whenever positions lose their meaning (clear, assignment).
     std::uint64_t generation() const { return generation_; }
@@ -231,37 +329,30 @@ private:
 
     std::size_t setId(KeySpace::Id id, Value value)
     {
-        const std::size_t pos = positionOfId(id);
+        std::size_t pos = entries_.positionOf(id);
         if (pos != npos) {
-            values_[pos] = std::move(value);
+            values_.set(pos, std::move(value));
             noteWrite(pos);
             return pos;
         }
-        if (id >= slots_.size()) slots_.resize(std::max<std::size_t>(id + 1, space_->size()));
-        values_.push_back(std::move(value));
-        ids_.push_back(id);
-        slots_[id] = static_cast<std::uint32_t>(ids_.size());
+        pos = entries_.append(id, space_->size());
+        values_.push(std::move(value));
         space_->addHolders(1);
-        noteWrite(ids_.size() - 1);
-        return ids_.size() - 1;
+        noteWrite(pos);
+        return pos;
     }
     void noteWrite(std::size_t pos)
     {
         if (writesLost_) return;
         // A reader that has not looked for a long while (or a map nobody reads) would
         // otherwise keep every write of the run.
-        if (writes_.size() >= std::max<std::size_t>(kMinimumJournal, ids_.size() / 8)) {
+        if (writes_.size() >= std::max<std::size_t>(kMinimumJournal, size() / 8)) {
             writes_.clear();
             writes_.shrink_to_fit();
             writesLost_ = true;
             return;
         }
         writes_.push_back(static_cast<std::uint32_t>(pos));
-    }
-    std::size_t positionOfId(KeySpace::Id id) const
-    {
-        if (id >= slots_.size() || slots_[id] == 0) return npos;
-        return slots_[id] - 1;
     }
     void newGeneration()
     {
@@ -273,18 +364,13 @@ private:
     void forgetEntries()
     {
         newGeneration();
-        ids_.clear();
-        ids_.shrink_to_fit();
+        entries_.clear();
         values_.clear();
-        values_.shrink_to_fit();
-        slots_.clear();
-        slots_.shrink_to_fit();
     }
 
     std::shared_ptr<KeySpace> space_;
-    std::vector<KeySpace::Id> ids_;     // enumeration order
-    std::vector<Value> values_;         // beside ids_
-    std::vector<std::uint32_t> slots_;  // by key id: position + 1, 0 when absent
+    EntryIndex entries_;
+    ValueColumn<Value> values_;
     std::uint64_t generation_ = 0;
     static constexpr std::size_t kMinimumJournal = 4096;
     // Mutable: the reader that replays the journal only reads the map.

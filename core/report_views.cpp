@@ -60,21 +60,32 @@ std::int32_t SamplesToSeconds(std::int32_t samples)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(samples) * 3u);
 }
 
-std::u16string TimeSpentLine(std::u16string_view key, std::int32_t samples,
-                             std::u16string_view lastAccess)
+namespace {
+
+void AppendKey(std::u16string& line, std::u16string_view key)
+{
+    line += key;
+}
+void AppendKey(std::u16string& line, KeyText key)
+{
+    key.appendTo(line);
+}
+
+template <class Key>
+std::u16string MakeTimeSpentLine(Key key, std::int32_t samples, std::u16string_view lastAccess)
 {
     std::u16string line = TotalSecToHMS(SamplesToSeconds(samples));
     line.reserve(line.size() + key.size() + lastAccess.size() + 17);
     line += u' ';
-    line += key;
+    AppendKey(line, key);
     line += u" [Last Access: ";
     line += lastAccess;
     line += u']';
     return line;
 }
 
-std::u16string LastAccessLine(std::u16string_view key, std::int32_t samples,
-                              std::u16string_view lastAccess)
+template <class Key>
+std::u16string MakeLastAccessLine(Key key, std::int32_t samples, std::u16string_view lastAccess)
 {
     std::u16string line;
     line.reserve(lastAccess.size() + key.size() + 16);
@@ -83,8 +94,32 @@ std::u16string LastAccessLine(std::u16string_view key, std::int32_t samples,
     line += u"] ";
     line += TotalSecToHMS(SamplesToSeconds(samples));
     line += u' ';
-    line += key;
+    AppendKey(line, key);
     return line;
+}
+
+}  // namespace
+
+std::u16string TimeSpentLine(std::u16string_view key, std::int32_t samples,
+                             std::u16string_view lastAccess)
+{
+    return MakeTimeSpentLine(key, samples, lastAccess);
+}
+
+std::u16string TimeSpentLine(KeyText key, std::int32_t samples, std::u16string_view lastAccess)
+{
+    return MakeTimeSpentLine(key, samples, lastAccess);
+}
+
+std::u16string LastAccessLine(std::u16string_view key, std::int32_t samples,
+                              std::u16string_view lastAccess)
+{
+    return MakeLastAccessLine(key, samples, lastAccess);
+}
+
+std::u16string LastAccessLine(KeyText key, std::int32_t samples, std::u16string_view lastAccess)
+{
+    return MakeLastAccessLine(key, samples, lastAccess);
 }
 
 ReportSnapshot ReportSnapshot::Build(ReportOrder order, const CountMap& counts,

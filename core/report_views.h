@@ -55,9 +55,11 @@ std::int32_t SamplesToSeconds(std::int32_t samples);
 // One line of the time-spent order: "00:05:12 <key> [Last Access: 14:03]".
 std::u16string TimeSpentLine(std::u16string_view key, std::int32_t samples,
                              std::u16string_view lastAccess);
+std::u16string TimeSpentLine(KeyText key, std::int32_t samples, std::u16string_view lastAccess);
 // One line of the last-access order: " [14:03] 00:05:12 <key>".
 std::u16string LastAccessLine(std::u16string_view key, std::int32_t samples,
                               std::u16string_view lastAccess);
+std::u16string LastAccessLine(KeyText key, std::int32_t samples, std::u16string_view lastAccess);
 
 // The content of one report view as of one rebuild, in display order. Lines are made when
 // asked for, from the key texts of the maps and the values captured at the rebuild, so a

@@ -136,11 +136,15 @@ std::string ReadFileBytes(const std::string& path)
         ::close(fd);
         failTooLarge(path, static_cast<std::uint64_t>(st.st_size));
     }
-    std::string bytes;
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[1 << 16];
+    // Read straight into the result: a year of history is a hundred megabytes, and a copy
+    // through a small buffer costs as much as the read.
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t filled = 0;
+    char spill[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const bool intoResult = filled < bytes.size();
+        const ssize_t got = intoResult ? ::read(fd, bytes.data() + filled, bytes.size() - filled)
+                                       : ::read(fd, spill, sizeof spill);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -149,12 +153,14 @@ std::string ReadFileBytes(const std::string& path)
             fail("Cannot read file", path, error);
         }
         // A file that grows while it is read is held to the same bound.
-        if (bytes.size() + static_cast<std::size_t>(got) > kMaxDataFileBytes) {
+        if (filled + static_cast<std::size_t>(got) > kMaxDataFileBytes) {
             ::close(fd);
-            failTooLarge(path, bytes.size() + static_cast<std::size_t>(got));
+            failTooLarge(path, filled + static_cast<std::size_t>(got));
         }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (!intoResult) bytes.append(spill, static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
     }
+    bytes.resize(filled);  // a file that shrank while it was read
     ::close(fd);
     return bytes;
 }
@@ -188,6 +194,52 @@ std::vector<std::u16string_view> SplitLineViews(std::u16string_view text)
     }
     if (start < n) lines.push_back(text.substr(start));
     return lines;
+}
+
+TextLineReader::TextLineReader(std::string_view bytes)
+{
+    if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
+        decoded_ = DecodeText(bytes).text;
+        wide_ = true;
+        lineFeeds_ = static_cast<std::size_t>(std::count(decoded_.begin(), decoded_.end(), u'\n'));
+        return;
+    }
+    bytes_ = startsWith(bytes, kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes;
+    lineFeeds_ = static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n'));
+}
+
+bool TextLineReader::next(std::u16string_view& line)
+{
+    if (wide_) {
+        const std::size_t n = decoded_.size();
+        if (pos_ >= n) return false;
+        std::size_t end = pos_;
+        while (end < n && decoded_[end] != u'\r' && decoded_[end] != u'\n') ++end;
+        line = std::u16string_view(decoded_).substr(pos_, end - pos_);
+        if (end < n && decoded_[end] == u'\r' && end + 1 < n && decoded_[end + 1] == u'\n') ++end;
+        pos_ = end + 1;
+        return true;
+    }
+    const std::size_t n = bytes_.size();
+    if (pos_ >= n) return false;
+    std::size_t end = pos_;
+    bool ascii = true;
+    for (; end < n; ++end) {
+        const auto c = static_cast<unsigned char>(bytes_[end]);
+        if (c == '\r' || c == '\n') break;
+        ascii = ascii && c < 0x80;
+    }
+    const std::string_view raw = bytes_.substr(pos_, end - pos_);
+    if (ascii) {
+        line_.resize(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i) line_[i] = static_cast<char16_t>(raw[i]);
+    } else {
+        line_ = fromUtf8(raw);
+    }
+    if (end < n && bytes_[end] == '\r' && end + 1 < n && bytes_[end + 1] == '\n') ++end;
+    pos_ = end + 1;
+    line = line_;
+    return true;
 }
 
 std::vector<std::u16string> SplitLines(std::u16string_view text)

@@ -52,6 +52,27 @@ DecodedText DecodeText(std::string_view bytes);
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 // SplitLines without copying: the views point into `text`, which must outlive them.
 std::vector<std::u16string_view> SplitLineViews(std::u16string_view text);
+// DecodeText + SplitLineViews one line at a time, for files too large to hold decoded whole
+// beside what is made of them (a year of history is a hundred megabytes of text). Files in
+// the ANSI code page or UTF-8 are decoded a line at a time; a line break is never part of
+// a multi-byte sequence, so each line decodes as it would within the whole text.
+class TextLineReader {
+public:
+    // `bytes` must outlive the reader.
+    explicit TextLineReader(std::string_view bytes);
+    // The next line; false after the last. The view is valid until the next call.
+    bool next(std::u16string_view& line);
+    // About how many lines there are (the LF count), to reserve room for what is made of them.
+    std::size_t lineFeeds() const { return lineFeeds_; }
+
+private:
+    std::string_view bytes_;  // for the byte-decoded files
+    std::u16string decoded_;  // the whole text of a UTF-16 file
+    bool wide_ = false;
+    std::size_t pos_ = 0;
+    std::size_t lineFeeds_ = 0;
+    std::u16string line_;
+};
 // ReadFileBytes + DecodeText + SplitLines. Throws FileError.
 std::vector<std::u16string> ReadTextLines(const std::string& path,
                                           TextEncoding* encoding = nullptr);

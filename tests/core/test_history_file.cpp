@@ -24,7 +24,7 @@ Records Contents(const CountMap& counts, const TextMap& lastAccess)
 {
     Records out;
     for (std::size_t i = 0; i < counts.size(); ++i) {
-        const auto* last = lastAccess.find(counts.keyAt(i));
+        const auto* last = lastAccess.find(counts.keyAt(i).str());
         out.push_back({std::u16string(counts.keyAt(i)), counts.valueAt(i), last ? *last : u"-"});
     }
     return out;
@@ -236,7 +236,7 @@ TEST(HistoryFiles, RoundTripThroughSaveAndLoad)
     LoadFromFile(loaded.dictApplications, loaded.dictApplicationsLastAccess, path);
     ASSERT_EQ(loaded.dictApplications.size(), 500u);
     for (std::size_t i = 0; i < saved.dictApplications.size(); ++i) {
-        const auto key = saved.dictApplications.keyAt(i);
+        const std::u16string key(saved.dictApplications.keyAt(i));
         EXPECT_EQ(loaded.dictApplications.valueOr(key, -1), saved.dictApplications.valueAt(i));
         EXPECT_EQ(loaded.dictApplicationsLastAccess.valueOr(key, u"?"),
                   saved.dictApplicationsLastAccess.valueOr(key, u""));

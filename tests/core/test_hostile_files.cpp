@@ -60,7 +60,7 @@ Texts textsOf(const CountMap& counts, const TextMap& texts)
 {
     Texts out;
     for (std::size_t i = 0; i < counts.size(); ++i) {
-        const auto* text = texts.find(counts.keyAt(i));
+        const auto* text = texts.find(counts.keyAt(i).str());
         out[std::u16string(counts.keyAt(i))] = text ? *text : u"-";
     }
     return out;

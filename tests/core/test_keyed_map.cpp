@@ -112,3 +112,75 @@ TEST(KeyedMap, CopiesAndAssignmentsKeepTheirOwnEntries)
     // The keys live on while any map holds them.
     EXPECT_EQ(moved.keyAt(1), u"B | b");
 }
+
+TEST(KeyedMap, KeysOfEveryKindOfCodeUnitComeBackExactly)
+{
+    // Keys that fit one byte per unit and keys that do not are kept in different forms; the
+    // edge is U+00FF against U+0100, and a text must not equal its one-byte look-alike.
+    const std::u16string keys[] = {
+        u"",           u"plain | a",        u"caf\u00E9 \u00FF | b", u"\u0100 | c",
+        u"\u4E2D | d", u"\uFEFFmarked | e", u"\xD83D\xDE00 | f",     u"\xD800 lone | g",
+        u"\u00E9",     u"e\u0301",
+    };
+    CountMap map;
+    int value = 0;
+    for (const auto& key : keys) map.set(key, value++);
+    ASSERT_EQ(map.size(), std::size(keys));
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_EQ(std::u16string(map.keyAt(i)), keys[i]) << i;
+        EXPECT_EQ(map.keyAt(i).size(), keys[i].size()) << i;
+        EXPECT_EQ(map.positionOf(keys[i]), i) << i;
+    }
+    EXPECT_EQ(map.positionOf(u"\u0101 | c"), CountMap::npos);  // differs only in the high byte
+    EXPECT_EQ(map.positionOf(u"\u01E9"), CountMap::npos);
+}
+
+TEST(KeyedMap, MapsThatAddSharedKeysInAnotherOrderKeepTheirOwnPositions)
+{
+    // The first map to add keys numbers them; another map on the space that adds them in a
+    // different order, or skips some, must still answer by its own positions, also when the
+    // first one goes on adding.
+    UsageLedger ledger;
+    for (int i = 0; i < 100; ++i) ledger.dictWindows.set(decimal(i) + u" | w", i);
+    for (int i = 99; i >= 0; i -= 3) ledger.dictPointWindows.set(decimal(i) + u" | w", -i);
+    ledger.dictPointWindows.set(u"only points | w", 7);
+    for (int i = 100; i < 150; ++i) ledger.dictWindows.set(decimal(i) + u" | w", i);
+    ledger.dictWindowsLastAccess.set(u"120 | w", u"12:00");
+    ledger.dictWindowsLastAccess.set(u"3 | w", u"03:00");
+
+    ASSERT_EQ(ledger.dictWindows.size(), 150u);
+    for (int i = 0; i < 150; ++i) {
+        const auto pos = static_cast<std::size_t>(i);
+        EXPECT_EQ(std::u16string(ledger.dictWindows.keyAt(pos)), decimal(i) + u" | w");
+        EXPECT_EQ(ledger.dictWindows.valueOr(decimal(i) + u" | w", -1), i);
+    }
+    EXPECT_FALSE(ledger.dictWindows.contains(u"only points | w"));
+    EXPECT_EQ(ledger.dictPointWindows.size(), 35u);
+    EXPECT_EQ(std::u16string(ledger.dictPointWindows.keyAt(0)), u"99 | w");
+    EXPECT_EQ(ledger.dictPointWindows.valueOr(u"0 | w", 1), 0);
+    EXPECT_EQ(ledger.dictPointWindows.positionOf(ledger.dictWindows, 96), 1u);
+    EXPECT_EQ(ledger.dictPointWindows.positionOf(ledger.dictWindows, 97), CountMap::npos);
+    EXPECT_EQ(ledger.dictWindowsLastAccess.positionOf(ledger.dictWindows, 3), 1u);
+    EXPECT_EQ(*ledger.dictWindowsLastAccess.find(u"120 | w"), u"12:00");
+    EXPECT_EQ(ledger.dictWindows.positionOf(ledger.dictWindowsLastAccess, 0), 120u);
+}
+
+TEST(TextMap, ValuesStayTheirOwnWhenManyEntriesShareThem)
+{
+    TextMap map;
+    for (int i = 0; i < 50; ++i) map.set(decimal(i), i % 2 ? u"10:00" : u"11:00");
+    map.set(u"7", u"");
+    map.set(u"8", u"a long last-access text that is no time of day at all");
+    TextMap copy = map;
+    map.set(u"9", u"12:00");
+    EXPECT_EQ(*map.find(u"9"), u"12:00");
+    EXPECT_EQ(*copy.find(u"9"), u"10:00");
+    EXPECT_EQ(*copy.find(u"7"), u"");
+    EXPECT_EQ(copy.valueAt(8), u"a long last-access text that is no time of day at all");
+    copy.set(u"10", u"a long last-access text that is no time of day at all");
+    EXPECT_EQ(&copy.valueAt(10), &copy.valueAt(8));  // one text for both
+    EXPECT_EQ(map.valueAt(10), u"11:00");
+    map.clear();
+    map.set(u"x", u"13:00");
+    EXPECT_EQ(map.valueAt(0), u"13:00");
+}

@@ -113,6 +113,33 @@ TEST(SplitLines, BreaksAtEveryKindOfLineEnd)
     }
 }
 
+TEST(TextLineReader, GivesTheLinesOfTheWholeDecodedText)
+{
+    // Whatever the marks, breaks and bad sequences, reading a line at a time must give what
+    // decoding the whole file and splitting it gives.
+    const std::string cases[] = {
+        "",
+        "a",
+        "a\r\nb\r\n",
+        "a\rb\nc\r\nd",
+        "\r\n\r\n",
+        "a\n\rb\r\r\n",
+        "caf\xC3\xA9\r\n12\r\n",
+        "a\xE2\x82\r\nb\xF0\x9F\x98\nc\xC3",  // sequences cut by a break or the end
+        "\x80\r\n\xED\xA0\x80\r\xE2\x82\xAC",
+        "\xEF\xBB\xBF\xEF\xBB\xBFkey\r\n1\r\n\r\n",  // a mark, then a marked key
+        "\xEF\xBB\xBF",
+        std::string("\xFF\xFEk\0\r\0\n\0\xE9\0\r\0", 12),
+        std::string("\xFE\xFF\0k\0\n\0\n\x4E", 9),  // odd byte at the end
+    };
+    for (const auto& bytes : cases) {
+        std::vector<std::u16string> lines;
+        TextLineReader reader(bytes);
+        for (std::u16string_view line; reader.next(line);) lines.emplace_back(line);
+        EXPECT_EQ(lines, SplitLines(DecodeText(bytes).text)) << bytes;
+    }
+}
+
 TEST(EncodeLines, EndsEveryLineWithCrLfInTheChosenEncoding)
 {
     const std::vector<std::u16string> lines = {u"A\u00E9", u""};

@@ -18,7 +18,7 @@ Records recordsOf(const core::CountMap& counts, const core::TextMap& lastAccess)
 {
     Records out;
     for (std::size_t i = 0; i < counts.size(); ++i) {
-        const auto* text = lastAccess.find(counts.keyAt(i));
+        const auto* text = lastAccess.find(counts.keyAt(i).str());
         out[std::u16string(counts.keyAt(i))] = {counts.valueAt(i), text ? *text : u"(none)"};
     }
     return out;
