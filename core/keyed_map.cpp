@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/keyed_map.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "core/memory_advice.h"
 
 namespace dwellmark::core {
 
 namespace {
 
-// Texts are packed into chunks of this many bytes; a long text gets its own block.
+// Texts are packed into chunks of this many bytes (the larger size once the space holds a
+// history's worth of keys); a long text gets its own block.
 constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kLargeChunkBytes = 2 * kHugePageBytes;
+constexpr std::size_t kLargeSpaceKeys = 64 * 1024;
 
 // The slot a hash starts probing at, for a table of any size.
 std::size_t HomeSlot(std::uint32_t hash, std::size_t slots)
@@ -60,6 +67,7 @@ KeySpace::Id KeySpace::intern(std::u16string_view key)
         growTable((texts_.size() + 1) * 2);
         findHashed(key, hash, slot);
     }
+    large_ = large_ || texts_.size() >= kLargeSpaceKeys;
     texts_.push_back(store(key));
     lengths_.push_back(static_cast<std::uint32_t>(key.size()));
     const Id id = static_cast<Id>(texts_.size() - 1);
@@ -70,8 +78,13 @@ KeySpace::Id KeySpace::intern(std::u16string_view key)
 void KeySpace::reserve(std::size_t count)
 {
     if (count <= texts_.size()) return;
-    texts_.reserve(count);
-    lengths_.reserve(count);
+    large_ = large_ || count >= kLargeSpaceKeys;
+    if (count > texts_.capacity()) {
+        texts_.reserve(count);
+        lengths_.reserve(count);
+        AdviseHugePages(texts_.data(), texts_.capacity() * sizeof texts_[0]);
+        AdviseHugePages(lengths_.data(), lengths_.capacity() * sizeof lengths_[0]);
+    }
     if (count * 4 > table_.size() * 3) growTable(count + count / 8);
 }
 
@@ -79,7 +92,10 @@ void KeySpace::growTable(std::size_t keys)
 {
     const std::size_t slots = keys * 4 / 3 + 16;
     if (slots <= table_.size()) return;
-    std::vector<Slot> old(slots, Slot{0, 0});
+    std::vector<Slot> old;
+    old.reserve(slots);
+    AdviseHugePages(old.data(), slots * sizeof(Slot));
+    old.assign(slots, Slot{0, 0});
     old.swap(table_);
     for (const Slot& entry : old) {
         if (entry.idPlusOne == 0) continue;
@@ -89,18 +105,24 @@ void KeySpace::growTable(std::size_t keys)
     }
 }
 
+void KeySpace::FreeBlock::operator()(std::byte* block) const { std::free(block); }
+
 void* KeySpace::allocate(std::size_t bytes)
 {
     bytes += bytes & 1;  // the next text starts at an even address too
-    if (bytes > kChunkBytes / 4) {
-        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-        return chunks_.back().get();
-    }
+    const auto newBlock = [this](std::size_t size, std::size_t alignment) {
+        void* block = alignment ? std::aligned_alloc(alignment, size) : std::malloc(size);
+        if (!block) throw std::bad_alloc();
+        chunks_.emplace_back(static_cast<std::byte*>(block));
+        return static_cast<std::byte*>(block);
+    };
+    const std::size_t chunkBytes = large_ ? kLargeChunkBytes : kChunkBytes;
+    if (bytes > chunkBytes / 4) return newBlock(bytes, 0);
     if (chunkSize_ - chunkUsed_ < bytes) {
-        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunkBytes));
+        current_ = newBlock(chunkBytes, large_ ? kHugePageBytes : 0);
+        if (large_) AdviseHugePages(current_, chunkBytes);
         chunkUsed_ = 0;
-        chunkSize_ = kChunkBytes;
-        current_ = chunks_.back().get();
+        chunkSize_ = chunkBytes;
     }
     void* at = current_ + chunkUsed_;
     chunkUsed_ += bytes;
@@ -140,6 +162,7 @@ void KeySpace::reset()
     chunkUsed_ = 0;
     chunkSize_ = 0;
     current_ = nullptr;
+    large_ = false;
 }
 
 std::size_t EntryIndex::append(KeySpace::Id id, std::size_t spaceSize)

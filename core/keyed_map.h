@@ -79,7 +79,11 @@ private:
         std::uint32_t hash;
     };
     std::vector<Slot> table_;
-    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    struct FreeBlock {
+        void operator()(std::byte* block) const;
+    };
+    std::vector<std::unique_ptr<std::byte, FreeBlock>> chunks_;
+    bool large_ = false;  // a history's worth of keys: chunks in huge pages
     std::byte* current_ = nullptr;  // the chunk being filled
     std::size_t chunkUsed_ = 0;
     std::size_t chunkSize_ = 0;

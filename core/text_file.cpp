@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <system_error>
 
+#include "core/memory_advice.h"
 #include "core/temporary_files.h"
 #include "core/text.h"
 
@@ -138,7 +139,10 @@ std::string ReadFileBytes(const std::string& path)
     }
     // Read straight into the result: a year of history is a hundred megabytes, and a copy
     // through a small buffer costs as much as the read.
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    AdviseHugePages(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t filled = 0;
     char spill[1 << 16];
     for (;;) {

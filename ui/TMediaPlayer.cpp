@@ -3,6 +3,7 @@
 
 #include <QAudioOutput>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMediaPlayer>
@@ -11,11 +12,23 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "core/wave_header.h"
+
 namespace {
 
 bool stillLoading(QMediaPlayer::MediaStatus status)
 {
     return status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::NoMedia;
+}
+
+bool isPlainWave(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(static_cast<qint64>(dwellmark::core::kWaveHeaderBytes));
+    return dwellmark::core::IsPlainWave(
+        std::string_view(head.constData(), static_cast<std::size_t>(head.size())),
+        static_cast<std::uint64_t>(file.size()));
 }
 
 }  // namespace
@@ -60,6 +73,14 @@ bool TMediaPlayer::open()
     };
     // A folder or a dangling link would only give the backend's vaguer answer.
     if (!QFileInfo(fileName_).isFile()) return fail(QStringLiteral("The file does not exist."));
+    // A plain wave file plays on any backend, so it needs none to be checked: the settings
+    // loader opens three players at start-up, and loading the media framework for them costs a
+    // fifth of a second, some 15 MB and threads of its own before any sound is due.
+    if (isPlainWave(fileName_)) {
+        open_ = true;
+        updateButtons();
+        return true;
+    }
 
     makeBackend();
     opening_ = true;

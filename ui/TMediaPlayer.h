@@ -37,6 +37,8 @@ public:
     void stop();
     // Whether a sound is playing now.
     bool isPlaying() const;
+    // Whether the media backend is loaded now (while a file is checked or a sound plays).
+    bool hasBackend() const { return player_ != nullptr; }
     // How often play() started a sound, for tests.
     int playCount() const { return playCount_; }
 

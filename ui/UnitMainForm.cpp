@@ -16,6 +16,7 @@
 
 #include "Dialogs.h"
 #include "ProgramFolderCheck.h"
+#include "core/memory_advice.h"
 
 using namespace dwellmark;
 
@@ -85,6 +86,7 @@ void TfrmMain::FormCreate()
     // The rule list is loaded after the settings (see MainFormPoints.cpp).
     loadRuleList();
     TabbedNotebook1->setCurrentIndex(4);
+    core::ReleaseFreedMemory();
 }
 
 void TfrmMain::setStatusText(int panel, const QString& text)

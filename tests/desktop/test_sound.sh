@@ -148,6 +148,10 @@ record "$work/quiet.raw"
 if start_program "$work/quiet" 0; then
   sleep 7 # two ticks
   playing_stream_of "$pid" && fail "the program played with the chime off"
+  # Its three sounds are plain wave files, known to play without the media framework, which
+  # is loaded only when a sound is due.
+  grep -q libgstreamer "/proc/$pid/maps" &&
+    fail "the media framework was loaded though no sound was due"
   kill "$pid"
 fi
 stop_recording

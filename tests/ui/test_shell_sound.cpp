@@ -287,12 +287,17 @@ void ShellSoundTest::playerPlaysFromTheStartOnlyWhileOpen()
     QVERIFY(!player.isPlaying());
 
     QVERIFY2(player.open(), qPrintable(player.errorString()));
+    // A plain wave needs no backend to be known playable; playing loads one, stopping lets
+    // it go.
+    QVERIFY(!player.hasBackend());
     QVERIFY(playButton->isEnabled());
     playButton->click();
     QCOMPARE(player.playCount(), 1);
     QTRY_VERIFY(player.isPlaying());
+    QVERIFY(player.hasBackend());
     player.stop();
     QVERIFY(!player.isPlaying());
+    QVERIFY(!player.hasBackend());
     player.play();
     QCOMPARE(player.playCount(), 2);
     QTRY_VERIFY(player.isPlaying());
