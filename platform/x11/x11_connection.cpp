@@ -28,4 +28,9 @@ std::optional<X11Connection> qtX11Connection()
     return connection;
 }
 
+const char* displayNameOf(const X11Connection& connection)
+{
+    return connection.display != nullptr ? XDisplayString(connection.display) : nullptr;
+}
+
 }  // namespace dwellmark::platform::x11

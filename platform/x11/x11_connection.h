@@ -23,4 +23,8 @@ struct X11Connection {
 // Qt's connection, or nothing when there is no QGuiApplication running on xcb.
 std::optional<X11Connection> qtX11Connection();
 
+// The name of the display `connection` is open on, for another connection to the same one;
+// null (meaning $DISPLAY) when Qt has no Xlib display to say it.
+const char* displayNameOf(const X11Connection& connection);
+
 }  // namespace dwellmark::platform::x11

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/x11/x11_foreground.h"
+#include "platform/x11/x11_foreground_watch.h"
 #include "platform/x11/x11_hotkey.h"
 #include "platform/x11/x11_window_control.h"
 #include "platform/x11/x11_window_state.h"
@@ -26,7 +27,10 @@ std::unique_ptr<X11Desktop> X11Desktop::create()
 {
     const std::optional<x11::X11Connection> connection = x11::qtX11Connection();
     if (!connection) return nullptr;
-    return std::unique_ptr<X11Desktop>(new X11Desktop(x11::makeX11Context(*connection)));
+    auto desktop = std::unique_ptr<X11Desktop>(new X11Desktop(x11::makeX11Context(*connection)));
+    desktop->foreground_ =
+        x11::ForegroundWatch::open(desktop->context_, x11::displayNameOf(*connection));
+    return desktop;
 }
 
 X11Desktop::X11Desktop(const x11::X11Context& context)
@@ -38,6 +42,10 @@ X11Desktop::~X11Desktop() = default;
 
 ForegroundSample X11Desktop::sampleForeground()
 {
+    if (foreground_) {
+        if (std::optional<ForegroundSample> sample = foreground_->sample()) return *sample;
+        foreground_.reset();  // its connection is lost: Qt's still answers
+    }
     return x11::sampleForeground(context_);
 }
 

@@ -10,7 +10,8 @@ namespace dwellmark::platform {
 
 namespace x11 {
 class X11Hotkey;
-}
+class ForegroundWatch;
+}  // namespace x11
 
 // The X11 backend over Qt's own xcb connection (EWMH, ICCCM, X-Resource) and /proc.
 // Clock, locale, URL opening, autostart and session end are the null backend's, which are
@@ -44,6 +45,8 @@ private:
 
     x11::X11Context context_;
     std::unique_ptr<x11::X11Hotkey> hotkey_;
+    // Null when a connection of its own could not be opened; samples then ask on Qt's.
+    std::unique_ptr<x11::ForegroundWatch> foreground_;
 };
 
 }  // namespace dwellmark::platform

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "platform/x11/x11_desktop.h"
+#include "platform/x11/x11_foreground.h"
+#include "platform/x11/x11_foreground_watch.h"
 #include "x11_test_support.h"
 
 namespace dwellmark::test {
@@ -223,6 +225,63 @@ TEST_F(X11Foreground, NoActiveWindowGivesAnEmptySample)
     EXPECT_EQ(sample.imagePath, u"");
     // The window manager writes the property again at the next change of focus.
     ASSERT_TRUE(x_.minimize(term.window()));
+}
+
+// The watch asks the server only when the server said something changed: the title of the
+// window in front, the window in front itself, or that window closing. Every sample must still
+// be what asking afresh gives.
+TEST_F(X11Foreground, WatchAsksAgainOnlyWhatChanged)
+{
+    const auto connection = platform::x11::qtX11Connection();
+    ASSERT_TRUE(connection);
+    const auto context = platform::x11::makeX11Context(*connection);
+    auto watch = platform::x11::ForegroundWatch::open(context, nullptr);
+    ASSERT_NE(watch, nullptr);
+    const auto sampleTitle = [&] {
+        const auto sample = watch->sample();
+        EXPECT_TRUE(sample);
+        if (!sample) return std::u16string(u"(lost)");
+        const ForegroundSample afresh = platform::x11::sampleForeground(context);
+        EXPECT_EQ(sample->title, afresh.title);
+        EXPECT_EQ(sample->imagePath, afresh.imagePath);
+        return sample->title;
+    };
+    const auto retitle = [&](xcb_window_t window, const std::string& title) {
+        xcb_change_property(x_.connection(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                            XCB_ATOM_STRING, 8, static_cast<uint32_t>(title.size()), title.data());
+        x_.sync();
+    };
+
+    const xcb_window_t first = x_.createManagedWindow({{"WM_NAME", {"STRING", "first"}}});
+    ASSERT_TRUE(x_.switchTo(first));
+    EXPECT_EQ(sampleTitle(), u"first");
+    const auto activeReads = watch->activeWindowReads();
+    const auto windowReads = watch->windowReads();
+    EXPECT_EQ(sampleTitle(), u"first");
+    EXPECT_EQ(sampleTitle(), u"first");
+    EXPECT_EQ(watch->activeWindowReads(), activeReads);
+    EXPECT_EQ(watch->windowReads(), windowReads);
+
+    retitle(first, "first, renamed");
+    EXPECT_EQ(sampleTitle(), u"first, renamed");
+    EXPECT_EQ(watch->activeWindowReads(), activeReads);
+    EXPECT_EQ(watch->windowReads(), windowReads + 1);
+
+    const xcb_window_t second = x_.createManagedWindow({{"WM_NAME", {"STRING", "second"}}});
+    ASSERT_TRUE(x_.switchTo(second));
+    EXPECT_EQ(sampleTitle(), u"second");
+    EXPECT_GT(watch->activeWindowReads(), activeReads);
+    // A window no longer in front may change as it likes.
+    const auto readsWithSecond = watch->windowReads();
+    retitle(first, "first, behind");
+    EXPECT_EQ(sampleTitle(), u"second");
+    EXPECT_EQ(watch->windowReads(), readsWithSecond);
+
+    ASSERT_TRUE(x_.switchTo(first));
+    EXPECT_EQ(sampleTitle(), u"first, behind");
+    x_.destroyWindow(second);
+    x_.destroyWindow(first);
+    EXPECT_EQ(sampleTitle(), u"");
 }
 
 }  // namespace
