@@ -16,6 +16,11 @@ void AdviseHugePages(void* data, std::size_t bytes);
 // whole run.
 void ReleaseFreedMemory();
 
+// Moves the large blocks that are already filled (a history's maps and views, built at start-up
+// before anything could say how large they would be) into huge pages, where the kernel can.
+// Blocks mostly unfilled (thread stacks, reserves) are left alone, so that nothing grows.
+void SettleLargeBlocks();
+
 // The size of a huge page.
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 

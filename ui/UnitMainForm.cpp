@@ -87,6 +87,7 @@ void TfrmMain::FormCreate()
     loadRuleList();
     TabbedNotebook1->setCurrentIndex(4);
     core::ReleaseFreedMemory();
+    core::SettleLargeBlocks();
 }
 
 void TfrmMain::setStatusText(int panel, const QString& text)
