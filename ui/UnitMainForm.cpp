@@ -80,14 +80,24 @@ QString TfrmMain::settingsFilePath() const
     return dataFolder_ + base + QStringLiteral(".ini");
 }
 
+namespace {
+
+constexpr int kSettleMemoryAfterMs = 1000;
+
+}  // namespace
+
 void TfrmMain::FormCreate()
 {
     LoadSettings();
     // The rule list is loaded after the settings (see MainFormPoints.cpp).
     loadRuleList();
     TabbedNotebook1->setCurrentIndex(4);
-    core::ReleaseFreedMemory();
-    core::SettleLargeBlocks();
+    // Once the window is up: settling copies the history's blocks, which start-up need not
+    // wait for.
+    QTimer::singleShot(kSettleMemoryAfterMs, this, [] {
+        core::ReleaseFreedMemory();
+        core::SettleLargeBlocks();
+    });
 }
 
 void TfrmMain::setStatusText(int panel, const QString& text)
