@@ -59,7 +59,8 @@ struct Program {
     }
 
     // Window keys as the tick makes them, with point progress for each, and a few dozen
-    // applications. Returns the bytes of key text held (UTF-16).
+    // applications. Returns the bytes of key text held (one per code unit for these keys, all
+    // of whose units fit in a byte).
     std::size_t fill(int keys)
     {
         std::size_t textBytes = 0;
@@ -69,7 +70,7 @@ struct Program {
             ledger.dictWindows.set(key, static_cast<std::int32_t>((i * 2654435761u) % 5000 + 1));
             ledger.dictWindowsLastAccess.set(key, core::LastAccessText(i / 60 % 24, i % 60));
             ledger.dictPointWindows.set(key, (i % 100) * 3);
-            textBytes += key.size() * sizeof(char16_t);
+            textBytes += key.size();
         }
         for (int a = 0; a < 40; ++a) {
             const std::u16string path = u"/usr/bin/app" + core::decimal(a);
@@ -77,7 +78,7 @@ struct Program {
                 core::MakeApplicationKey(core::ExecutableFileName(path), path);
             ledger.dictApplications.set(key, a * 100 + 1);
             ledger.dictApplicationsLastAccess.set(key, core::LastAccessText(a % 24, a));
-            textBytes += key.size() * sizeof(char16_t);
+            textBytes += key.size();
         }
         return textBytes;
     }
