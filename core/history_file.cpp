@@ -135,10 +135,10 @@ HistoryLoadResult LoadFromFile(CountMap& counts, TextMap& lastAccess, const std:
     counts.clear();
     lastAccess.clear();
     HistoryLoadResult result;
-    const std::string bytes = ReadFileBytes(path);
     // Straight into the maps, a record at a time: a year of history is a million keys, and
-    // neither its decoded text nor a list of its lines is ever held whole.
-    TextLineReader reader(bytes);
+    // neither its bytes, nor its decoded text, nor a list of its lines is ever held whole.
+    DataFileReader file(path);
+    TextLineReader reader(file);
     counts.reserve(reader.lineFeeds() / 3);
     lastAccess.reserve(reader.lineFeeds() / 3);
     std::u16string key;

@@ -114,7 +114,7 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::string ReadFileBytes(const std::string& path)
+DataFileReader::DataFileReader(const std::string& path) : path_(path)
 {
     // Only a regular file is read: a FIFO, a socket or a device (also behind a link) would
     // block start-up or never end. Checked before the open, so that no device is opened at
@@ -122,50 +122,60 @@ std::string ReadFileBytes(const std::string& path)
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) fail("Cannot open file", path, errno);
     if (!S_ISREG(st.st_mode)) failNotRegular("Cannot open file", path, st.st_mode);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fail("Cannot open file", path, errno);
-    if (::fstat(fd, &st) != 0) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) fail("Cannot open file", path, errno);
+    if (::fstat(fd_, &st) != 0) {
         const int error = errno;
-        ::close(fd);
+        ::close(fd_);
         fail("Cannot open file", path, error);
     }
     if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
+        ::close(fd_);
         failNotRegular("Cannot open file", path, st.st_mode);
     }
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxDataFileBytes) {
-        ::close(fd);
-        failTooLarge(path, static_cast<std::uint64_t>(st.st_size));
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    if (size_ > kMaxDataFileBytes) {
+        ::close(fd_);
+        failTooLarge(path, size_);
     }
+}
+
+DataFileReader::~DataFileReader()
+{
+    ::close(fd_);
+}
+
+std::size_t DataFileReader::appendTo(std::string& out, std::size_t most)
+{
+    const std::size_t start = out.size();
+    out.resize(start + most);
+    for (;;) {
+        const ssize_t got = ::read(fd_, out.data() + start, most);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            out.resize(start);
+            fail("Cannot read file", path_, error);
+        }
+        out.resize(start + static_cast<std::size_t>(got));
+        read_ += static_cast<std::uint64_t>(got);
+        // A file that grows while it is read is held to the same bound.
+        if (read_ > kMaxDataFileBytes) failTooLarge(path_, read_);
+        return static_cast<std::size_t>(got);
+    }
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    DataFileReader file(path);
     // Read straight into the result: a year of history is a hundred megabytes, and a copy
     // through a small buffer costs as much as the read.
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.reserve(static_cast<std::size_t>(file.size()));
     AdviseHugePages(bytes.data(), bytes.capacity());
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t filled = 0;
-    char spill[1 << 16];
-    for (;;) {
-        const bool intoResult = filled < bytes.size();
-        const ssize_t got = intoResult ? ::read(fd, bytes.data() + filled, bytes.size() - filled)
-                                       : ::read(fd, spill, sizeof spill);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            fail("Cannot read file", path, error);
-        }
-        // A file that grows while it is read is held to the same bound.
-        if (filled + static_cast<std::size_t>(got) > kMaxDataFileBytes) {
-            ::close(fd);
-            failTooLarge(path, filled + static_cast<std::size_t>(got));
-        }
-        if (!intoResult) bytes.append(spill, static_cast<std::size_t>(got));
-        filled += static_cast<std::size_t>(got);
+    const std::size_t block = std::size_t{1} << 16;
+    while (file.appendTo(bytes, std::max(block, bytes.capacity() - bytes.size())) > 0) {
     }
-    bytes.resize(filled);  // a file that shrank while it was read
-    ::close(fd);
     return bytes;
 }
 
@@ -202,14 +212,56 @@ std::vector<std::u16string_view> SplitLineViews(std::u16string_view text)
 
 TextLineReader::TextLineReader(std::string_view bytes)
 {
+    startOn(bytes);
+}
+
+TextLineReader::TextLineReader(DataFileReader& file, std::size_t blockBytes)
+    : file_(&file), blockBytes_(std::max<std::size_t>(blockBytes, 1))
+{
+    // Enough for any mark; a regular file gives what is asked unless it ends.
+    while (buffer_.size() < 3 && file.appendTo(buffer_, blockBytes_) > 0) {
+    }
+    if (startsWith(buffer_, "\xFF\xFE") || startsWith(buffer_, "\xFE\xFF")) {
+        while (file.appendTo(buffer_, std::max(blockBytes_, std::size_t{1} << 20)) > 0) {
+        }
+        file_ = nullptr;
+        startOn(buffer_);
+        buffer_.clear();
+        buffer_.shrink_to_fit();
+        return;
+    }
+    startOn(buffer_);
+    if (file.size() > buffer_.size() && !buffer_.empty()) {
+        lineFeeds_ = static_cast<std::size_t>(static_cast<double>(lineFeeds_) *
+                                              static_cast<double>(file.size()) /
+                                              static_cast<double>(buffer_.size()));
+    }
+}
+
+void TextLineReader::startOn(std::string_view bytes)
+{
     if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
         decoded_ = DecodeText(bytes).text;
         wide_ = true;
         lineFeeds_ = static_cast<std::size_t>(std::count(decoded_.begin(), decoded_.end(), u'\n'));
         return;
     }
-    bytes_ = startsWith(bytes, kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes;
+    bytes_ = bytes;
+    pos_ = startsWith(bytes, kUtf8Mark) ? kUtf8Mark.size() : 0;
     lineFeeds_ = static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n'));
+}
+
+// Drops what was read, adds a block; `scanned` (an offset in the bytes) follows the move.
+bool TextLineReader::readMore(std::size_t& scanned)
+{
+    if (!file_) return false;
+    buffer_.erase(0, pos_);
+    scanned -= pos_;
+    pos_ = 0;
+    const std::size_t got = file_->appendTo(buffer_, blockBytes_);
+    bytes_ = buffer_;
+    if (got == 0) file_ = nullptr;
+    return got > 0;
 }
 
 bool TextLineReader::next(std::u16string_view& line)
@@ -224,15 +276,20 @@ bool TextLineReader::next(std::u16string_view& line)
         pos_ = end + 1;
         return true;
     }
-    const std::size_t n = bytes_.size();
-    if (pos_ >= n) return false;
     std::size_t end = pos_;
     bool ascii = true;
-    for (; end < n; ++end) {
-        const auto c = static_cast<unsigned char>(bytes_[end]);
-        if (c == '\r' || c == '\n') break;
-        ascii = ascii && c < 0x80;
+    for (;;) {
+        for (; end < bytes_.size(); ++end) {
+            const auto c = static_cast<unsigned char>(bytes_[end]);
+            if (c == '\r' || c == '\n') break;
+            ascii = ascii && c < 0x80;
+        }
+        // The line goes on into the next block, or its CR may be the first half of a CR LF.
+        const bool open = end == bytes_.size() || (bytes_[end] == '\r' && end + 1 == bytes_.size());
+        if (!open || !readMore(end)) break;
     }
+    const std::size_t n = bytes_.size();
+    if (pos_ >= n) return false;
     const std::string_view raw = bytes_.substr(pos_, end - pos_);
     if (ascii) {
         line_.resize(raw.size());

@@ -52,27 +52,63 @@ DecodedText DecodeText(std::string_view bytes);
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 // SplitLines without copying: the views point into `text`, which must outlive them.
 std::vector<std::u16string_view> SplitLineViews(std::u16string_view text);
-// DecodeText + SplitLineViews one line at a time, for files too large to hold decoded whole
-// beside what is made of them (a year of history is a hundred megabytes of text). Files in
-// the ANSI code page or UTF-8 are decoded a line at a time; a line break is never part of
-// a multi-byte sequence, so each line decodes as it would within the whole text.
+// A data file opened for reading with the checks of ReadFileBytes (a regular file, within
+// kMaxDataFileBytes), read a block at a time.
+class DataFileReader {
+public:
+    // Throws FileError.
+    explicit DataFileReader(const std::string& path);
+    ~DataFileReader();
+    DataFileReader(const DataFileReader&) = delete;
+    DataFileReader& operator=(const DataFileReader&) = delete;
+
+    // The file's size when it was opened.
+    std::uint64_t size() const { return size_; }
+    // Appends up to `most` bytes of the file to `out`; 0 at its end. Throws FileError, also
+    // when the file grows beyond kMaxDataFileBytes while it is read.
+    std::size_t appendTo(std::string& out, std::size_t most);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::uint64_t read_ = 0;
+};
+
+// DecodeText + SplitLineViews one line at a time, for files too large to hold whole beside
+// what is made of them (a year of history is a hundred megabytes of text). Files in the ANSI
+// code page or UTF-8 are read a block and decoded a line at a time; a line break is never
+// part of a multi-byte sequence, so each line decodes as it would within the whole text.
+// UTF-16 files are read and decoded whole.
 class TextLineReader {
 public:
-    // `bytes` must outlive the reader.
+    // From bytes already read, which must outlive the reader.
     explicit TextLineReader(std::string_view bytes);
-    // The next line; false after the last. The view is valid until the next call.
+    // From a file, read `blockBytes` at a time; the file must outlive the reader. Throws
+    // FileError.
+    explicit TextLineReader(DataFileReader& file, std::size_t blockBytes = std::size_t{1} << 20);
+    // The next line; false after the last. The view is valid until the next call. Throws
+    // FileError when the file cannot be read on.
     bool next(std::u16string_view& line);
-    // About how many lines there are (the LF count), to reserve room for what is made of them.
+    // About how many lines there are, to reserve room for what is made of them: the LF count
+    // of the whole text, or for a file read in blocks, of its first block in proportion.
     std::size_t lineFeeds() const { return lineFeeds_; }
 
 private:
-    std::string_view bytes_;  // for the byte-decoded files
+    void startOn(std::string_view bytes);
+    bool readMore(std::size_t& scanned);
+
+    DataFileReader* file_ = nullptr;  // while blocks are still to come
+    std::size_t blockBytes_ = 0;
+    std::string buffer_;      // the unread part of the file's blocks
+    std::string_view bytes_;  // what is read so far, from buffer_ or the caller's bytes
     std::u16string decoded_;  // the whole text of a UTF-16 file
     bool wide_ = false;
     std::size_t pos_ = 0;
     std::size_t lineFeeds_ = 0;
     std::u16string line_;
 };
+
 // ReadFileBytes + DecodeText + SplitLines. Throws FileError.
 std::vector<std::u16string> ReadTextLines(const std::string& path,
                                           TextEncoding* encoding = nullptr);

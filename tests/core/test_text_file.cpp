@@ -132,11 +132,24 @@ TEST(TextLineReader, GivesTheLinesOfTheWholeDecodedText)
         std::string("\xFF\xFEk\0\r\0\n\0\xE9\0\r\0", 12),
         std::string("\xFE\xFF\0k\0\n\0\n\x4E", 9),  // odd byte at the end
     };
-    for (const auto& bytes : cases) {
+    const auto linesOf = [](TextLineReader& reader) {
         std::vector<std::u16string> lines;
-        TextLineReader reader(bytes);
         for (std::u16string_view line; reader.next(line);) lines.emplace_back(line);
-        EXPECT_EQ(lines, SplitLines(DecodeText(bytes).text)) << bytes;
+        return lines;
+    };
+    ScratchFolder folder;
+    const std::string path = folder.file("lines.txt");
+    for (const auto& bytes : cases) {
+        const std::vector<std::u16string> expected = SplitLines(DecodeText(bytes).text);
+        TextLineReader whole(bytes);
+        EXPECT_EQ(linesOf(whole), expected) << bytes;
+        // Read from the file in blocks that cut marks, CR LF pairs and sequences anywhere.
+        ScratchFolder::write(path, bytes);
+        for (const std::size_t block : {1, 2, 3, 5, 64}) {
+            DataFileReader file(path);
+            TextLineReader inBlocks(file, block);
+            EXPECT_EQ(linesOf(inBlocks), expected) << bytes << " in blocks of " << block;
+        }
     }
 }
 
