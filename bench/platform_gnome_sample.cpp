@@ -16,45 +16,18 @@
 #include <string>
 
 #include "platform/gnome/gnome_shell_desktop.h"
-#include "platform_bench_wait.h"
+#include "platform_bench_test_window.h"
 
 using dwellmark::platform::GnomeShellDesktop;
 
 namespace {
 
-const std::u16string kTitle = u"Dwellmark benchmark 🕒 ü";
-
-// The test window in front, as the backend sees it; false when it never got there. The shell
-// starts in its overview, which may take the focus back once.
-bool testWindowInFront(GnomeShellDesktop& desktop, QProcess& window)
-{
-    window.start(QStringLiteral(DWELLMARK_QT_TEST_WINDOW), {QString::fromStdU16String(kTitle)});
-    if (!waitUntil([&] { return desktop.findWindowByTitle(kTitle) != 0; })) return false;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        desktop.activateWindow(desktop.findWindowByTitle(kTitle));
-        if (waitUntil([&] {
-                const auto sample = desktop.sampleForeground();
-                return sample.title == kTitle && !sample.imagePath.empty();
-            })) {
-            return true;
-        }
-    }
-    return false;
-}
-
+// The desktop with the test window in front, for `measure`.
 template <typename Measure>
 void withTestWindow(benchmark::State& state, Measure measure)
 {
-    std::unique_ptr<GnomeShellDesktop> desktop = GnomeShellDesktop::create();
-    if (!desktop) return state.SkipWithError("needs GNOME Shell with the extension");
-    QProcess window;
-    if (testWindowInFront(*desktop, window)) {
-        measure(*desktop);
-    } else {
-        state.SkipWithError("the test window never came to the front");
-    }
-    window.kill();
-    window.waitForFinished();
+    ::withTestWindow(state, GnomeShellDesktop::create(), "needs GNOME Shell with the extension",
+                     measure);
 }
 
 void BM_GnomeSample_QtWindowOnGnomeShell(benchmark::State& state)

@@ -16,42 +16,18 @@
 
 #include "platform/kwin/kwin_desktop.h"
 #include "platform/kwin/kwin_watcher.h"
-#include "platform_bench_wait.h"
+#include "platform_bench_test_window.h"
 
 using dwellmark::platform::KWinDesktop;
-using dwellmark::platform::WindowId;
 
 namespace {
 
-const std::u16string kTitle = u"Dwellmark benchmark 🕒 ü";
-
-// The test window in front, as the backend sees it; false when it never got there.
-bool testWindowInFront(KWinDesktop& desktop, QProcess& window)
-{
-    window.start(QStringLiteral(DWELLMARK_QT_TEST_WINDOW), {QString::fromStdU16String(kTitle)});
-    WindowId found = 0;
-    if (!waitUntil([&] { return (found = desktop.findWindowByTitle(kTitle)) != 0; })) return false;
-    desktop.activateWindow(found);
-    return waitUntil([&] {
-        const auto sample = desktop.sampleForeground();
-        return sample.title == kTitle && !sample.imagePath.empty();
-    });
-}
-
+// The desktop with the test window in front, for `measure`.
 template <typename Measure>
 void withTestWindow(benchmark::State& state, Measure measure)
 {
-    std::unique_ptr<KWinDesktop> desktop =
-        KWinDesktop::create(QStringLiteral(DWELLMARK_KWIN_SCRIPTS));
-    if (!desktop) return state.SkipWithError("needs KWin (with-kwin-session)");
-    QProcess window;
-    if (testWindowInFront(*desktop, window)) {
-        measure(*desktop);
-    } else {
-        state.SkipWithError("the test window never came to the front");
-    }
-    window.kill();
-    window.waitForFinished();
+    ::withTestWindow(state, KWinDesktop::create(QStringLiteral(DWELLMARK_KWIN_SCRIPTS)),
+                     "needs KWin (with-kwin-session)", measure);
 }
 
 void BM_KWinSample_QtWindowOnKWin(benchmark::State& state)
