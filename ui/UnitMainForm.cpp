@@ -16,7 +16,7 @@
 
 #include "Dialogs.h"
 #include "ProgramFolderCheck.h"
-#include "core/memory_advice.h"
+#include "platform/process_memory.h"
 
 using namespace dwellmark;
 
@@ -95,8 +95,8 @@ void TfrmMain::FormCreate()
     // Once the window is up: settling copies the history's blocks, which start-up need not
     // wait for.
     QTimer::singleShot(kSettleMemoryAfterMs, this, [] {
-        core::ReleaseFreedMemory();
-        core::SettleLargeBlocks();
+        platform::ReleaseFreedMemory();
+        platform::SettleLargeBlocks();
     });
 }
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory_advice.h"
+#include "platform/process_memory.h"
 
-using namespace dwellmark::core;
+using namespace dwellmark::platform;
 
 namespace {
 
@@ -40,7 +40,7 @@ struct Block {
 
 // Settling may move filled blocks into huge pages but must never change what they hold, nor
 // fill in blocks that are mostly untouched (a thread's stack, room reserved for later).
-TEST(MemoryAdvice, SettlingKeepsFilledBlocksWholeAndSparseBlocksSparse)
+TEST(ProcessMemory, SettlingKeepsFilledBlocksWholeAndSparseBlocksSparse)
 {
     constexpr std::size_t kSize = std::size_t{16} << 20;
     Block filled(kSize), sparse(kSize);
