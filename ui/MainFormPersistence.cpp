@@ -12,8 +12,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
@@ -193,10 +195,9 @@ void TfrmMain::loadDataFiles()
     startupLoading_ = true;
     // A save that was killed leaves its temporary file behind, as large as the history.
     core::RemoveLeftoverTemporaryFiles(
-        osPath(dataFolder_),
-        {osPath(kWindowsFile), osPath(kApplicationsFile), osPath(kPointWindowsFile),
-         osPath(QStringLiteral("windowpoints.txt")),
-         osPath(QFileInfo(settingsFilePath()).fileName())});
+        osPath(dataFolder_), {osPath(kWindowsFile), osPath(kApplicationsFile),
+                              osPath(kPointWindowsFile), osPath(QStringLiteral("windowpoints.txt")),
+                              osPath(QFileInfo(settingsFilePath()).fileName())});
     // A file that is there but cannot be read is said at once and then left alone by every
     // save of this run, so that the history it holds is not replaced by the little gathered
     // since start-up.
@@ -233,15 +234,26 @@ void TfrmMain::loadDataFiles()
 
 // ---- Close sequence, session end, autosave ------------------------------------------------
 
-void TfrmMain::saveAllFiles()
+QStringList TfrmMain::saveAllFiles()
 {
     // Nothing has been gathered yet, and the controls do not hold the settings yet.
-    if (startupLoading_) return;
+    if (startupLoading_) return {};
+    // Each file on its own: one that cannot be written (made read-only, a full disk) keeps its
+    // old contents and stops none of the others.
+    QStringList failures;
+    auto attempt = [&failures](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& error) {
+            failures << errorText(error);
+        }
+    };
     if (cbxPurgeHistoryOnExit->isChecked()) {
-        btnPurgeClick(false);
+        attempt([this] { btnPurgeClick(false); });
     } else {
-        auto save = [this](const QString& name, auto&& write) {
-            if (!unreadableDataFiles_.contains(name)) write(osPath(dataFilePath(name)));
+        auto save = [this, &attempt](const QString& name, auto&& write) {
+            if (unreadableDataFiles_.contains(name)) return;
+            attempt([&] { write(osPath(dataFilePath(name))); });
         };
         save(kWindowsFile, [this](const std::string& path) {
             core::SaveToFile(ledger.dictWindows, ledger.dictWindowsLastAccess, path);
@@ -253,16 +265,19 @@ void TfrmMain::saveAllFiles()
             core::SavePointWindowsToFile(ledger.dictPointWindows, path);
         });
     }
-    SaveRuleListToFile();
-    SaveSettings();
+    attempt([this] { SaveRuleListToFile(); });
+    attempt([this] { SaveSettings(); });
+    return failures;
 }
 
 bool TfrmMain::runCloseSequence()
 {
-    try {
-        saveAllFiles();
-    } catch (const std::exception& error) {
-        dialogs_.showError(errorText(error));
+    const QStringList failures = saveAllFiles();
+    // The user asked to end the program: what could not be saved is said, and the choice to
+    // end anyway is theirs, so that no unwritable file can keep the program from ending.
+    if (!failures.isEmpty() &&
+        !dialogs_.askYesNo(windowTitle(),
+                           failures.join(QLatin1Char('\n')) + QStringLiteral("\n\nExit anyway?"))) {
         return false;
     }
     if (hotkeyRegistered) desktop_.unregisterHotkey(winId(), kHotkeyId);
@@ -271,7 +286,18 @@ bool TfrmMain::runCloseSequence()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (!runCloseSequence()) {
+    // A second close while the question of the first is open (the tray's "Exit" again) waits
+    // for that answer.
+    if (closing_) {
+        event->ignore();
+        return;
+    }
+    bool ends = false;
+    {
+        const QScopedValueRollback<bool> closing(closing_, true);
+        ends = runCloseSequence();
+    }
+    if (!ends) {
         event->ignore();
         return;
     }
@@ -290,37 +316,33 @@ bool TfrmMain::WMQueryEndSession(bool critical)
     // The session may always end; with no time left nothing is saved.
     if (critical) return true;
     desktop_.beginShutdownBlock(u"Saving settings...");
-    QString failure;
-    try {
-        // The hotkey stays registered: another program may still cancel the end.
-        saveAllFiles();
-    } catch (const std::exception& error) {
-        failure = errorText(error);
-    }
+    // The hotkey stays registered: another program may still cancel the end.
+    const QStringList failures = saveAllFiles();
     desktop_.endShutdownBlock();
     // No box: one that nobody answers would hold the end of the session until the system
     // kills the program.
-    if (!failure.isEmpty()) reportSessionEndFailure(failure);
+    if (!failures.isEmpty()) reportSessionEndFailures(failures);
     return true;
 }
 
-void TfrmMain::reportSessionEndFailure(const QString& failure)
+void TfrmMain::reportSessionEndFailures(const QStringList& failures)
 {
-    std::fprintf(stderr, "Dwellmark: %s\n", failure.toLocal8Bit().constData());
+    for (const QString& failure : failures)
+        std::fprintf(stderr, "Dwellmark: %s\n", failure.toLocal8Bit().constData());
     std::fflush(stderr);
+    const QString text = failures.join(QLatin1Char('\n'));
     const bool inTray = QSystemTrayIcon::supportsMessages() && TrayIcon1->isVisible();
-    showTrayBalloon(failure, true);
-    if (!inTray) platform::sendDesktopNotification(QStringLiteral("Dwellmark"), failure);
+    showTrayBalloon(text, true);
+    if (!inTray) platform::sendDesktopNotification(QStringLiteral("Dwellmark"), text);
 }
 
 void TfrmMain::tmrAutosaveTimer()
 {
     // With purge on exit the user wants no history on disk.
     if (cbxPurgeHistoryOnExit->isChecked()) return;
-    try {
-        saveAllFiles();
-    } catch (const std::exception& error) {
-        setStatusText(0, QStringLiteral("Autosave failed: ") + errorText(error));
+    const QStringList failures = saveAllFiles();
+    if (!failures.isEmpty()) {
+        setStatusText(0, QStringLiteral("Autosave failed: ") + failures.join(QStringLiteral("; ")));
     }
 }
 

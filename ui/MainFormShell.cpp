@@ -175,7 +175,8 @@ void TfrmMain::Restore1Click()
 
 void TfrmMain::Exit1Click()
 {
-    // Everything gathered is saved on the way out; a failed step keeps the program running.
+    // Everything gathered is saved on the way out; what cannot be saved is said, and the user
+    // chooses between ending anyway and staying.
     closeAndQuit();
 }
 
@@ -199,22 +200,28 @@ void TfrmMain::tmrStartupTimer()
     if (const std::u16string notice = desktop_.sessionNotice(); !notice.empty()) {
         news << QString::fromStdU16String(notice);
     }
-    if (!news.isEmpty()) setStatusText(0, news.join(QLatin1Char(' ')));
-    if (hotkeyRegistered || desktop_.hotkeyFailureExpected()) return;
-    // The box belongs over the window. A window that is still on its way to the screen (a slow
-    // start-up, a busy window manager) gets there first; one started hidden never does.
+    if (!news.isEmpty()) sayAtStartUp(news.join(QLatin1Char(' ')));
+    hotkeyFailed_ = !hotkeyRegistered && !desktop_.hotkeyFailureExpected();
+    if (!hotkeyFailed_ && startupErrors_.isEmpty()) return;
+    // The boxes belong over the window. A window that is still on its way to the screen (a
+    // slow start-up, a busy window manager) gets there first; one started hidden never does.
     const QWindow* window = windowHandle();
     if (cbxStartHiddenInTray->isChecked() || (window && window->isExposed())) {
-        showHotkeyFailure();
+        showStartupBoxes();
     } else {
-        hotkeyFailurePending_ = true;
+        startupBoxesPending_ = true;
     }
 }
 
-void TfrmMain::showHotkeyFailure()
+void TfrmMain::showStartupBoxes()
 {
-    hotkeyFailurePending_ = false;
-    dialogs_.showMessage(QStringLiteral("Unable to assign CTRL+ALT+F as a global hotkey"));
+    startupBoxesPending_ = false;
+    // The errors first: they mean the user's data will not be kept.
+    const QStringList errors = std::exchange(startupErrors_, {});
+    for (const QString& error : errors) dialogs_.showError(error);
+    if (std::exchange(hotkeyFailed_, false)) {
+        dialogs_.showMessage(QStringLiteral("Unable to assign CTRL+ALT+F as a global hotkey"));
+    }
 }
 
 void TfrmMain::WMHotKey(int id)

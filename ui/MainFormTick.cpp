@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <utility>
 
 #include "TMediaPlayer.h"
 #include "UnitMainForm.h"
@@ -24,7 +25,10 @@ void TfrmMain::sampleForegroundWindow(const platform::LocalTime& now)
 {
     const platform::ForegroundSample sample = desktop_.sampleForeground();
     core::TickBegin begun = core::BeginTick(ledger, tick, sample.title, sample.imagePath);
-    if (begun.switchNotice) setStatusText(0, QString::fromStdU16String(*begun.switchNotice));
+    // The first window of the run is no news beside what the start-up said; the user's first
+    // switch of window is.
+    if (begun.switchNotice && !std::exchange(startupNoticeStands_, false))
+        setStatusText(0, QString::fromStdU16String(*begun.switchNotice));
 
     std::int32_t pointSeconds = begun.pointSeconds;
     GainLosePointWindowMatch(begun.windowKey, pointSeconds, begun.windowSwitched);

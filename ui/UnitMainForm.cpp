@@ -50,13 +50,13 @@ TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& 
     FormCreate();
 
     // Every file is written to the data folder when the window closes; say at once when that
-    // cannot work rather than failing at the end of the day. Data kept away from the program
-    // would otherwise be hard to find.
+    // cannot work rather than failing at the end of the day, in a box, since the user's data
+    // is at stake. Data kept away from the program would otherwise be hard to find.
     if (!canCreateFilesIn(dataFolder_)) {
-        setStatusText(0, dataFolder_ == programFolder_ ? programFolderNotWritableText(dataFolder_)
-                                                       : dataFolderNotWritableText(dataFolder_));
+        startupErrors_ << (dataFolder_ == programFolder_ ? programFolderNotWritableText(dataFolder_)
+                                                         : dataFolderNotWritableText(dataFolder_));
     } else if (dataFolder_ != programFolder_) {
-        setStatusText(0, dataFolderText(dataFolder_));
+        sayAtStartUp(dataFolderText(dataFolder_));
     }
 }
 
@@ -98,6 +98,13 @@ void TfrmMain::FormCreate()
         platform::ReleaseFreedMemory();
         platform::SettleLargeBlocks();
     });
+}
+
+void TfrmMain::sayAtStartUp(const QString& text)
+{
+    const QString standing = startupNoticeStands_ ? statusText(0) : QString();
+    setStatusText(0, standing.isEmpty() ? text : standing + QLatin1Char(' ') + text);
+    startupNoticeStands_ = true;
 }
 
 void TfrmMain::setStatusText(int panel, const QString& text)
@@ -159,11 +166,11 @@ void TfrmMain::connectHandlers()
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Expose && hotkeyFailurePending_ && watched == windowHandle() &&
+    if (event->type() == QEvent::Expose && startupBoxesPending_ && watched == windowHandle() &&
         windowHandle()->isExposed()) {
-        // After the window's first paint, so that the box comes over a drawn window.
-        QTimer::singleShot(kHotkeyFailureDelayMs, this, [this] {
-            if (hotkeyFailurePending_) showHotkeyFailure();
+        // After the window's first paint, so that the boxes come over a drawn window.
+        QTimer::singleShot(kStartupBoxDelayMs, this, [this] {
+            if (startupBoxesPending_) showStartupBoxes();
         });
     }
     if (event->type() == QEvent::KeyPress) {

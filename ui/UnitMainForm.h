@@ -65,6 +65,9 @@ public:
 
     // ---- Status bar ---------------------------------------------------------------------
     void setStatusText(int panel, const QString& text);
+    // A notice of the start-up in panel 0, after any other start-up notice. It stands until
+    // the user's first switch of window, so that the first tick does not hide it.
+    void sayAtStartUp(const QString& text);
     QString statusText(int panel) const;
 
     // ---- Tray icon state (index into imglstIcons, hint and balloon text) -----------------
@@ -86,7 +89,8 @@ public:
     void LoadSettings();
     // Throws std::runtime_error with the message to show when a key cannot be written.
     void SaveSettings();
-    // Runs the close sequence; false when a step failed (its error has been shown).
+    // Runs the close sequence. When a file could not be saved, says which and asks whether to
+    // exit anyway; false when the user chose to stay.
     bool runCloseSequence();
     // Requests of a later start (dwellmark --show, dwellmark --find TEXT): bring the window
     // forward from wherever it is; or, as the hotkey does, with the find box ready and the
@@ -94,7 +98,8 @@ public:
     void showOnRequest();
     void findOnRequest(const QString& text);
     // Closes the main window, which runs the close sequence and then ends the program; when a
-    // step fails the error shows and the program stays (false). The tray's "Exit" uses this.
+    // file cannot be saved the user chooses between ending anyway and staying (false). The
+    // tray's "Exit" uses this.
     bool closeAndQuit();
 
     // ---- Controls (objectName == member name) --------------------------------------------
@@ -261,6 +266,9 @@ private:
     // Where the foreground cannot be sampled: whether the tick has said so, and what status
     // panel 0 showed when the last tick ended.
     bool unavailableSaid_ = false;
+    // Panel 0 shows what the start-up said (sayAtStartUp), which the first tick's switch to
+    // the first window does not replace.
+    bool startupNoticeStands_ = false;
     QString statusAtLastTick_;
     // The two views kept in order as the ledger changes; made at the first refresh.
     std::shared_ptr<dwellmark::core::LiveReport> windowsReport_;
@@ -283,11 +291,14 @@ private:
     QTimer* tmrAutosave = nullptr;
     Q_SLOT void tmrAutosaveTimer();
     // Purge or save the history and point progress, write the rule list and the settings:
-    // everything of the close sequence but the hotkey. Throws the first failing step's error.
-    void saveAllFiles();
-    // A save at the end of the session failed: said on standard error and in a notification
+    // everything of the close sequence but the hotkey. Every step is tried; the errors of
+    // those that failed come back, in the order of the steps.
+    QStringList saveAllFiles();
+    // Saves at the end of the session failed: said on standard error and in a notification
     // (the tray balloon where there is a tray), never in a box that would hold the session.
-    void reportSessionEndFailure(const QString& failure);
+    void reportSessionEndFailures(const QStringList& failures);
+    // The close sequence is running (its question may be open).
+    bool closing_ = false;
     void openPlayerOnExistingFile(TMediaPlayer* player, const QString& path);
     // Data files that exist but could not be read at start-up: no save replaces them, so
     // the history they hold is not overwritten by the little gathered since.
@@ -320,10 +331,14 @@ private:
     void dockTrayIconWhenTrayAppears();
     void chooseSoundFile(QLineEdit* box, TMediaPlayer* player);
     QString productPageHost() const;
-    void showHotkeyFailure();
-    // The hotkey failed while the window was not yet on screen: the box waits for the window.
-    bool hotkeyFailurePending_ = false;
-    static constexpr int kHotkeyFailureDelayMs = 10;
+    // The boxes of the start-up (the errors, then the hotkey's failure), shown once.
+    void showStartupBoxes();
+    // Errors found while the window was built that put the user's data at stake.
+    QStringList startupErrors_;
+    bool hotkeyFailed_ = false;
+    // The start-up had boxes to show while the window was not yet on screen: they wait for it.
+    bool startupBoxesPending_ = false;
+    static constexpr int kStartupBoxDelayMs = 10;
     bool (*systemTrayAvailable_)() = nullptr;
     QTimer* trayDockTimer_ = nullptr;
 };

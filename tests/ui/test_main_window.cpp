@@ -1102,12 +1102,25 @@ void MainWindowTest::unwritableProgramFolderIsSaidAtStart()
         QVERIFY(QFile::setPermissions(fixtureFolder, QFile::ReadOwner | QFile::ExeOwner));
         said = said.arg(fixtureFolder);
     }
+    // The history will not be kept: an error box says so, once the window is up, where the
+    // first tick's notice cannot hide it as it hid a status text.
+    bool exposedAtBox = false;
     TfrmMain form(f.desktop, f.dialogs, programFile);
-    if (said.isEmpty()) {
-        QVERIFY(!form.statusText(0).contains(QLatin1String("Cannot write")));
-    } else {
-        QCOMPARE(form.statusText(0), said);
+    f.dialogs.onError = [&form, &exposedAtBox] {
+        exposedAtBox = form.windowHandle() && form.windowHandle()->isExposed();
+    };
+    QTRY_VERIFY(!form.tmrStartup->isActive());
+    QVERIFY(f.dialogs.errors.isEmpty());
+    form.show();
+    const QStringList expected = said.isEmpty() ? QStringList() : QStringList{said};
+    if (!said.isEmpty()) {
+        QTRY_COMPARE(f.dialogs.errors, expected);
+        QVERIFY(exposedAtBox);
     }
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(50);
+    QCOMPARE(f.dialogs.errors, expected);
+    QVERIFY(!form.statusText(0).contains(QLatin1String("Cannot write")));
 }
 
 void MainWindowTest::resizingStretchesAndHoldsRight()

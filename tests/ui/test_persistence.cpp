@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -154,8 +155,9 @@ private slots:
     void purgeAsksAndNoChangesNothing();
     void purgeYesEmptiesTheHistory();
     void purgeOnExitLeavesNoHistoryAndAsksNothing();
-    void unwritableSettingsKeepTheWindowOpen();
-    void readOnlySettingsWithNothingChangedKeepTheWindowOpen();
+    void unwritableSettingsAskWhetherToExit_data();
+    void unwritableSettingsAskWhetherToExit();
+    void readOnlySettingsWithNothingChangedAskWhetherToExit();
     void closeAndQuitRunsTheCloseSequence();
     void criticalSessionEndSavesNothing();
     void sessionEndSavesUnderTheBlockAndKeepsTheHotkey();
@@ -163,7 +165,9 @@ private slots:
     void autosaveFailureGoesToTheStatusBar();
     void autosaveIsOffWhilePurgeOnExitIsOn();
     void aFifoInPlaceOfADataFileIsSaidAndKept();
-    void readOnlyDataFilesStopTheClose();
+    void everyFileIsTriedAndEveryFailureSaid_data();
+    void everyFileIsTriedAndEveryFailureSaid();
+    void sessionEndAndAutosaveTryEveryFileAndSayEveryFailure();
     void leftoverTemporaryFilesGoAtStartUp();
 };
 
@@ -524,8 +528,18 @@ void PersistenceTest::purgeOnExitLeavesNoHistoryAndAsksNothing()
     QVERIFY(f.desktop.registeredHotkeys.empty());
 }
 
-void PersistenceTest::unwritableSettingsKeepTheWindowOpen()
+void PersistenceTest::unwritableSettingsAskWhetherToExit_data()
 {
+    QTest::addColumn<bool>("exitAnyway");
+    QTest::newRow("No: the program stays") << false;
+    QTest::newRow("Yes: the program ends") << true;
+}
+
+// Closing the window and the tray's "Exit" both close the window: with a file that cannot be
+// saved the user is told which and chooses, so that the program can always be ended.
+void PersistenceTest::unwritableSettingsAskWhetherToExit()
+{
+    QFETCH(bool, exitAnyway);
     MainFormFixture f;
     // Root writes through permissions; a folder in the settings file's place stops everyone.
     QVERIFY(QDir().mkpath(f.path(kSettings)));
@@ -533,16 +547,21 @@ void PersistenceTest::unwritableSettingsKeepTheWindowOpen()
     form.show();
     track(form);
     registerHotkey(f, form);
-    QVERIFY(!form.close());
-    QCOMPARE(f.dialogs.errors,
-             QStringList{QStringLiteral("Unable to write to ") + f.path(kSettings)});
-    QVERIFY(form.isVisible());
+    f.dialogs.yesNoAnswers = {exitAnyway};
+    QCOMPARE(form.closeAndQuit(), exitAnyway);
+    QCOMPARE(f.dialogs.questions,
+             QStringList{QStringLiteral("Unable to write to ") + f.path(kSettings) +
+                         QStringLiteral("\n\nExit anyway?")});
+    QCOMPARE(f.dialogs.questionCaptions, QStringList{QStringLiteral("Dwellmark")});
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(form.isVisible(), !exitAnyway);
     expectTrackedFilesWritten(f);
-    QCOMPARE(f.desktop.unregisterCount, 0);
-    QCOMPARE(f.desktop.registeredHotkeys, std::vector<int>{TfrmMain::kHotkeyId});
+    QCOMPARE(f.desktop.unregisterCount, exitAnyway ? 1 : 0);
+    QCOMPARE(f.desktop.registeredHotkeys,
+             exitAnyway ? std::vector<int>{} : std::vector<int>{TfrmMain::kHotkeyId});
 }
 
-void PersistenceTest::readOnlySettingsWithNothingChangedKeepTheWindowOpen()
+void PersistenceTest::readOnlySettingsWithNothingChangedAskWhetherToExit()
 {
     MainFormFixture f;
     TfrmMain& form = f.create();
@@ -554,8 +573,9 @@ void PersistenceTest::readOnlySettingsWithNothingChangedKeepTheWindowOpen()
     QVERIFY(!form.close());
     QVERIFY(
         QFile::setPermissions(f.path(kSettings), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QCOMPARE(f.dialogs.errors,
-             QStringList{QStringLiteral("Unable to write to ") + f.path(kSettings)});
+    QCOMPARE(f.dialogs.questions,
+             QStringList{QStringLiteral("Unable to write to ") + f.path(kSettings) +
+                         QStringLiteral("\n\nExit anyway?")});
     QVERIFY(form.isVisible());
     QCOMPARE(f.readFile(kSettings), saved);
 }
@@ -710,30 +730,145 @@ void PersistenceTest::aFifoInPlaceOfADataFileIsSaidAndKept()
     }
 }
 
-void PersistenceTest::readOnlyDataFilesStopTheClose()
+namespace {
+
+const QStringList kEveryFile = {"windows.txt", "applications.txt", "temppointwindows.txt",
+                                "windowpoints.txt", kSettings};
+
+// What each file holds before the run: valid, and none of it what the run saves.
+QByteArray oldContent(const QString& name)
 {
-    for (const char* name :
-         {"windows.txt", "applications.txt", "temppointwindows.txt", "windowpoints.txt"}) {
-        MainFormFixture f;
-        f.writeFile(name, "");
+    static const QMap<QString, QByteArray> old = {
+        {"windows.txt", "Old | old\r\n5\r\n08:00\r\n"},
+        {"applications.txt", "old /usr/bin/old\r\n5\r\n08:00\r\n"},
+        {"temppointwindows.txt", "Old | old\r\n7\r\n"},
+        {"windowpoints.txt", "10pts 1min pos: Report.txt\r\n"},
+        {kSettings, "[MainSettings]\r\nStartTime=07:00\r\n"},
+    };
+    return old.value(name);
+}
+
+// Makes the files of `names` in the fixture's folder read-only, each with its old content.
+void makeReadOnly(const MainFormFixture& f, const QStringList& names)
+{
+    for (const QString& name : names) {
+        f.writeFile(name, oldContent(name));
         QVERIFY(QFile::setPermissions(f.path(name), QFileDevice::ReadOwner |
                                                         QFileDevice::ReadGroup |
                                                         QFileDevice::ReadOther));
-        TfrmMain& form = f.create();
-        form.show();
-        track(form);
-        registerHotkey(f, form);
-        QVERIFY2(!form.close(), name);
-        QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Cannot write file \"%1\". "
-                                                              "Permission denied")
-                                                   .arg(f.path(name))});
-        QVERIFY(form.isVisible());
-        QCOMPARE(f.readFile(name), QByteArray());
-        // The close stopped there: the settings come last and were not written.
-        QVERIFY(!QFile::exists(f.path(kSettings)));
-        QCOMPARE(f.desktop.unregisterCount, 0);
+    }
+}
+
+// What saving says of each of the read-only files `names`, in the order the files are saved.
+QStringList failuresFor(const MainFormFixture& f, const QStringList& names)
+{
+    QStringList failures;
+    for (const QString& name : kEveryFile) {
+        if (!names.contains(name)) continue;
+        failures << (name == kSettings
+                         ? QStringLiteral("Unable to write to ") + f.path(name)
+                         : QStringLiteral("Cannot write file \"%1\". Permission denied")
+                               .arg(f.path(name)));
+    }
+    return failures;
+}
+
+// The read-only files kept what they held; every other file holds the tracked state.
+void expectOthersWritten(const MainFormFixture& f, const QStringList& readOnly)
+{
+    const QMap<QString, QByteArray> tracked = {
+        {"windows.txt", "Report.txt - Editor | editor\r\n40\r\n09:05\r\n"},
+        {"applications.txt", "editor /usr/bin/editor\r\n40\r\n09:05\r\n"},
+        {"temppointwindows.txt", "Report.txt - Editor | editor\r\n57\r\n"},
+        {"windowpoints.txt", ""},
+    };
+    for (const QString& name : kEveryFile) {
+        if (readOnly.contains(name)) {
+            QCOMPARE(f.readFile(name), oldContent(name));
+        } else if (name == kSettings) {
+            const QByteArray settings = f.readFile(name);
+            QVERIFY2(settings.contains("\r\nTotalPositiveSeconds=120\r\n"), settings.constData());
+        } else {
+            QVERIFY2(QFile::exists(f.path(name)), qPrintable(name));
+            QCOMPARE(f.readFile(name), tracked.value(name));
+        }
+    }
+}
+
+}  // namespace
+
+void PersistenceTest::everyFileIsTriedAndEveryFailureSaid_data()
+{
+    QTest::addColumn<QStringList>("readOnly");
+    for (const QString& name : kEveryFile) QTest::newRow(qPrintable(name)) << QStringList{name};
+    QTest::newRow("windows.txt and the settings")
+        << QStringList{QStringLiteral("windows.txt"), kSettings};
+    QTest::newRow("the point files")
+        << QStringList{QStringLiteral("temppointwindows.txt"), QStringLiteral("windowpoints.txt")};
+    QTest::newRow("every file") << kEveryFile;
+}
+
+// A file the user made read-only (or one a full disk refuses) is kept whole and stops none of
+// the others; the question at the close names every file that was not saved.
+void PersistenceTest::everyFileIsTriedAndEveryFailureSaid()
+{
+    QFETCH(QStringList, readOnly);
+    MainFormFixture f;
+    makeReadOnly(f, readOnly);
+    TfrmMain& form = f.create();
+    form.show();
+    track(form);
+    registerHotkey(f, form);
+    QVERIFY(!form.close());
+    QCOMPARE(f.dialogs.questions, QStringList{failuresFor(f, readOnly).join(u'\n') +
+                                              QStringLiteral("\n\nExit anyway?")});
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QVERIFY(form.isVisible());
+    expectOthersWritten(f, readOnly);
+    QCOMPARE(f.desktop.unregisterCount, 0);
+    for (const QString& name : readOnly) {
         QVERIFY(
             QFile::setPermissions(f.path(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+}
+
+void PersistenceTest::sessionEndAndAutosaveTryEveryFileAndSayEveryFailure()
+{
+    const QStringList readOnly{QStringLiteral("windows.txt"), kSettings};
+    {
+        MainFormFixture f;
+        makeReadOnly(f, readOnly);
+        TfrmMain& form = f.create();
+        track(form);
+        const QStringList failures = failuresFor(f, readOnly);
+        const QString errors =
+            capturedStandardError([&] { QVERIFY(form.WMQueryEndSession(false)); });
+        expectOthersWritten(f, readOnly);
+        QVERIFY(f.dialogs.errors.isEmpty());
+        QVERIFY(f.dialogs.questions.isEmpty());
+        QCOMPARE(f.desktop.shutdownUnblocks, 1);
+        QCOMPARE(form.trayBalloonText(), failures.join(u'\n'));
+        QCOMPARE(errors, QStringLiteral("Dwellmark: ") +
+                             failures.join(QStringLiteral("\nDwellmark: ")) + QLatin1Char('\n'));
+        for (const QString& name : readOnly) {
+            QVERIFY(QFile::setPermissions(f.path(name),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+    }
+    {
+        MainFormFixture f;
+        makeReadOnly(f, readOnly);
+        TfrmMain& form = f.create();
+        track(form);
+        QVERIFY(QMetaObject::invokeMethod(form.findChild<QTimer*>(QStringLiteral("tmrAutosave")),
+                                          "timeout"));
+        expectOthersWritten(f, readOnly);
+        QCOMPARE(form.statusText(0), QStringLiteral("Autosave failed: ") +
+                                         failuresFor(f, readOnly).join(QStringLiteral("; ")));
+        for (const QString& name : readOnly) {
+            QVERIFY(QFile::setPermissions(f.path(name),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
     }
 }
 

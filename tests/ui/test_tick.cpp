@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include "TMediaPlayer.h"
 #include "ReportView.h"
@@ -15,6 +16,7 @@ class TickTest : public QObject {
     Q_OBJECT
 private slots:
     void switchNoticeAndLastAccessReachTheWindow();
+    void aStartUpNoticeOutlastsTheFirstTick();
     void unavailableTrackingIsSaidAndRecordsNothing();
     void chimePlaysOnceInItsMinute();
     void tickFiredInsideATickIsSkipped();
@@ -39,6 +41,29 @@ void TickTest::switchNoticeAndLastAccessReachTheWindow()
                  "Switching Window: Report.txt - Editor | editor 00:00:03 => News | browser"));
     QCOMPARE(form.ledger.dictWindows.valueOr(u"Report.txt - Editor | editor", 0), 2);
     QCOMPARE(form.ledger.dictApplications.valueOr(u"browser /usr/bin/browser", 0), 1);
+}
+
+// What the start-up says in the status bar is read before the first tick replaces it: the
+// switch to the first window of the run leaves it, the user's first switch does not.
+void TickTest::aStartUpNoticeOutlastsTheFirstTick()
+{
+    const QString notice = QStringLiteral("Only X11 windows can be tracked on this desktop.");
+    MainFormFixture f;
+    f.desktop.notice = notice.toStdU16String();
+    f.desktop.queuedSamples = {{u"Report.txt - Editor", u"/usr/bin/editor"},
+                               {u"Report.txt - Editor", u"/usr/bin/editor"},
+                               {u"News", u"/usr/bin/browser"}};
+    TfrmMain& form = f.create();
+    QTRY_VERIFY(!form.tmrStartup->isActive());
+    QCOMPARE(form.statusText(0), notice);
+    form.Timer1Timer();
+    form.Timer1Timer();
+    QCOMPARE(form.statusText(0), notice);
+    QCOMPARE(form.ledger.dictWindows.valueOr(u"Report.txt - Editor | editor", 0), 2);
+    form.Timer1Timer();
+    QCOMPARE(form.statusText(0),
+             QStringLiteral(
+                 "Switching Window: Report.txt - Editor | editor 00:00:03 => News | browser"));
 }
 
 void TickTest::unavailableTrackingIsSaidAndRecordsNothing()

@@ -23,6 +23,7 @@ public:
     QStringList openFileFolders;          // initial folders the dialog was shown with
 
     std::function<void()> onMessage;  // runs as each showMessage box would appear
+    std::function<void()> onError;    // runs as each showError box would appear
 
     void showMessage(const QString& text) override
     {
@@ -30,7 +31,11 @@ public:
         messages << text;
     }
     bool askYesNo(const QString& caption, const QString& text) override;
-    void showError(const QString& text) override { errors << text; }
+    void showError(const QString& text) override
+    {
+        if (onError) onError();
+        errors << text;
+    }
     QString chooseOpenFile(const QString& initialFolder) override;
 };
 
