@@ -12,6 +12,7 @@
 #include "platform/gnome/gnome_shell_desktop.h"
 #include "platform/kwin/kwin_desktop.h"
 #include "platform/null/null_desktop.h"
+#include "platform/session_bus.h"
 #include "platform/wayland/toplevel_list.h"
 #include "platform/wayland/wayland_desktop.h"
 #include "platform/x11/x11_desktop.h"
@@ -88,6 +89,8 @@ GnomeShellOffer gnomeShellOnSessionBus()
 DesktopPlan planDesktop()
 {
     DesktopPlan plan;
+    // Before the first question to the bus.
+    plan.sessionBus = settleSessionBusAddress();
     SessionOffer offer;
     offer.requested = qEnvironmentVariable("DWELLMARK_BACKEND").trimmed().toLower().toStdString();
     plan.waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
@@ -98,8 +101,13 @@ DesktopPlan planDesktop()
         plan.toplevels = wayland::ToplevelList::connect();
         return plan.toplevels != nullptr;
     };
-    offer.hasKWin = kwinOnSessionBus;
-    offer.gnomeShell = gnomeShellOnSessionBus;
+    if (plan.sessionBus) {
+        offer.hasKWin = kwinOnSessionBus;
+        offer.gnomeShell = gnomeShellOnSessionBus;
+    } else {
+        offer.hasKWin = [] { return false; };
+        offer.gnomeShell = [] { return GnomeShellOffer::Absent; };
+    }
     plan.choice = chooseBackend(offer);
     if (!plan.choice.problem.empty())
         std::fprintf(stderr, "dwellmark: %s\n", plan.choice.problem.c_str());
@@ -146,6 +154,12 @@ std::unique_ptr<Desktop> createDesktop(DesktopPlan plan)
             QString::fromLatin1(GnomeShellDesktop::extensionUuid()).toStdU16String() +
             u"\", then log out and in again.";
         facts.notice = facts.notice.empty() ? enable : facts.notice + u" " + enable;
+    }
+    if (!plan.sessionBus) {
+        const std::u16string noBus =
+            u"No D-Bus session bus: desktop notifications, the desktop portal's global shortcut "
+            u"and the KWin and GNOME Shell backends are not available.";
+        facts.notice = facts.notice.empty() ? noBus : facts.notice + u" " + noBus;
     }
     if (!desktop) desktop = std::make_unique<NullDesktop>();
     desktop->setSessionFacts(std::move(facts));

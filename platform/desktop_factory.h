@@ -21,6 +21,8 @@ struct DesktopPlan {
 
     BackendChoice choice;
     bool waylandSession = false;
+    // The user's session bus can be reached (see settleSessionBusAddress).
+    bool sessionBus = true;
     // The connection that showed the compositor offers the wlroots protocol, kept for the
     // backend.
     std::unique_ptr<wayland::ToplevelList> toplevels;
