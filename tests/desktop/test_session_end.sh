@@ -54,6 +54,29 @@ for signal in TERM HUP; do
   expect_saved "$folder" "SIG$signal"
 done
 
+# A windows.txt the user made read-only (as the README allows) is kept as it was and stops none
+# of the other files; what was not saved is said on standard error.
+folder="$work/readonly"
+mkdir -p "$folder"
+printf 'Old | old\r\n5\r\n08:00\r\n' >"$folder/windows.txt"
+chmod 444 "$folder/windows.txt"
+kept=$(sha256sum <"$folder/windows.txt")
+if start_program "$folder"; then
+  kill -s TERM "$pid"
+  expect_ended "$pid" "read-only windows.txt"
+  [ "$(sha256sum <"$folder/windows.txt")" = "$kept" ] ||
+    fail "read-only windows.txt: the file was replaced"
+  for name in "${data_files[@]}"; do
+    [ "$name" = windows.txt ] || [ -f "$folder/$name" ] ||
+      fail "read-only windows.txt: $name was not written"
+  done
+  [ -s "$folder/applications.txt" ] || fail "read-only windows.txt: applications.txt is empty"
+  grep -q '^\[Points\]' "$folder/dwellmark.ini" 2>/dev/null ||
+    fail "read-only windows.txt: settings incomplete"
+  grep -qF "Dwellmark: Cannot write file \"$folder/windows.txt\"" "$folder.log" ||
+    fail "read-only windows.txt: the failure was not said: $(cat "$folder.log")"
+fi
+
 # The window manager's close button.
 folder="$work/wmclose"
 if start_program "$folder"; then
