@@ -205,6 +205,7 @@ private slots:
     void socketNameDependsOnTheFolderNotItsSpelling();
     void socketLivesInAFolderOfTheUsersOwn();
     void squattedTemporaryFolderIsNotUsed();
+    void socketOfAnotherUserGetsNothing();
     void idleConnectionsDoNotWearTheServerOut();
     void hugeRequestIsDroppedAtItsHeader();
     void requestsUpToTheLimitAreTaken_data();
@@ -489,6 +490,61 @@ void SingleInstanceTest::squattedTemporaryFolderIsNotUsed()
 
     qputenv("XDG_RUNTIME_DIR", runtime);
     QVERIFY(QDir(squatted).removeRecursively());
+}
+
+void SingleInstanceTest::socketOfAnotherUserGetsNothing()
+{
+    if (::geteuid() != 0) QSKIP("only root can listen as another user");
+    QTemporaryDir folder;
+    dwellmark::platform::FileLock lock;
+    const QByteArray lockPath = QFile::encodeName(folder.filePath(SingleInstance::lockFileName()));
+    QCOMPARE(lock.tryLock(lockPath.toStdString()), dwellmark::platform::FileLock::Outcome::Held);
+    const QString path = SingleInstance(folder.path()).socketPaths().value(0);
+    // The socket is made where the tracker's would be, but listened on by another user (as if
+    // that user had got into the folder): what it hears is reported through a pipe.
+    int heard[2];
+    QCOMPARE(::pipe(heard), 0);
+    const QByteArray socketPath = QFile::encodeName(path);
+    const pid_t impostor = ::fork();
+    if (impostor == 0) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
+        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        long bytes = -1;
+        if (::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0 &&
+            ::listen(server, 16) == 0) {
+            bytes = 0;
+            const ssize_t ready = ::write(heard[1], &bytes, sizeof bytes);
+            pollfd waiting{server, POLLIN, 0};
+            if (ready == sizeof bytes && ::poll(&waiting, 1, 10000) == 1) {
+                const int client = ::accept(server, nullptr, nullptr);
+                char buffer[4096];
+                pollfd incoming{client, POLLIN, 0};
+                while (::poll(&incoming, 1, 2000) == 1) {
+                    const ssize_t n = ::read(client, buffer, sizeof buffer);
+                    if (n <= 0) break;
+                    bytes += n;
+                }
+            }
+        }
+        ::_exit(::write(heard[1], &bytes, sizeof bytes) == sizeof bytes ? 0 : 1);
+    }
+    long listening = -1;
+    QCOMPARE(::read(heard[0], &listening, sizeof listening),
+             static_cast<ssize_t>(sizeof listening));
+    QCOMPARE(listening, 0L);
+
+    SingleInstance later(folder.path());
+    QCOMPARE(later.start({true, QStringLiteral("secret words")}, 1500), Role::Unanswered);
+    QVERIFY2(later.problem().contains(path), qPrintable(later.problem()));
+    long bytes = -1;
+    QCOMPARE(::read(heard[0], &bytes, sizeof bytes), static_cast<ssize_t>(sizeof bytes));
+    QCOMPARE(bytes, 0L);
+    ::waitpid(impostor, nullptr, 0);
+    ::close(heard[0]);
+    ::close(heard[1]);
 }
 
 void SingleInstanceTest::idleConnectionsDoNotWearTheServerOut()
