@@ -37,6 +37,9 @@ namespace {
 // after the program, or restarted): one cheap query every few seconds.
 constexpr int kTrayDockRetryMs = 5000;
 constexpr int kWindowsPage = 0;
+// How often, and how many times, a restore looks whether the window has come to the screen.
+constexpr int kRestoreCheckMs = 100;
+constexpr int kRestoreChecks = 50;
 
 // Runs `onClick` on a left click on the watched widget, as a link label's click event.
 class ClickFilter : public QObject {
@@ -142,7 +145,7 @@ void TfrmMain::ApplicationEvents1Minimize()
     // Later, not now: showMinimized() shows the window after it has set the minimized state,
     // which would undo a hide done here. A restore in between keeps the window.
     QTimer::singleShot(0, this, [this] {
-        if (isMinimized()) hide();
+        if (isMinimized() && !restoring()) hide();
     });
 }
 
@@ -157,6 +160,40 @@ void TfrmMain::dockTrayIconWhenTrayAppears()
 }
 
 void TfrmMain::restoreMainWindow()
+{
+    showRestored();
+    if (!restoreWatch_) {
+        restoreWatch_ = new QTimer(this);
+        restoreWatch_->setInterval(kRestoreCheckMs);
+        connect(restoreWatch_, &QTimer::timeout, this, &TfrmMain::confirmRestored);
+    }
+    restoreChecks_ = 0;
+    restoreWatch_->start();
+    // A window that was on screen all along needs no watching.
+    confirmRestored();
+}
+
+bool TfrmMain::restoring() const
+{
+    return restoreWatch_ && restoreWatch_->isActive();
+}
+
+void TfrmMain::confirmRestored()
+{
+    const QWindow* window = windowHandle();
+    if (isVisible() && !isMinimized() && window && window->isExposed()) {
+        restoreWatch_->stop();
+        return;
+    }
+    if (++restoreChecks_ >= kRestoreChecks) {
+        restoreWatch_->stop();
+        return;
+    }
+    // Hidden or minimized again on the way by a late state change: the restore again.
+    if (!isVisible() || isMinimized()) showRestored();
+}
+
+void TfrmMain::showRestored()
 {
     // Leave the minimized state but keep a maximized one, as a restore from the taskbar does.
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

@@ -327,6 +327,15 @@ private:
     // Brings the window back from the tray, the taskbar or behind other windows; the tray and
     // the hotkey share it.
     void restoreMainWindow();
+    void showRestored();
+    // A restore is on its way to the screen until the window shows, not minimized. A minimized
+    // state that arrives meanwhile is the window manager's word from before the restore, late
+    // on a loaded machine: it must neither send the window to the tray nor keep it iconic, so
+    // the restore is done again until the window shows or the checks run out.
+    void confirmRestored();
+    bool restoring() const;
+    QTimer* restoreWatch_ = nullptr;
+    int restoreChecks_ = 0;
     // Shows the tray icon once a tray exists; until then the window minimizes to the taskbar.
     void dockTrayIconWhenTrayAppears();
     void chooseSoundFile(QLineEdit* box, TMediaPlayer* player);

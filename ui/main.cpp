@@ -34,9 +34,17 @@ int main(int argc, char* argv[])
         switch (instance.start(request)) {
             case SingleInstance::Role::Forwarded:
                 return 0;
-            case SingleInstance::Role::Unanswered:
-                std::fprintf(stderr, "dwellmark: the Dwellmark that uses %s does not answer\n",
-                             QFile::encodeName(dataFolder).constData());
+            case SingleInstance::Role::Unanswered: {
+                const QByteArray why = instance.problem().isEmpty()
+                                           ? QByteArray()
+                                           : ": " + instance.problem().toLocal8Bit();
+                std::fprintf(stderr, "dwellmark: the Dwellmark that uses %s does not answer%s\n",
+                             QFile::encodeName(dataFolder).constData(), why.constData());
+                return 1;
+            }
+            case SingleInstance::Role::Refused:
+                std::fprintf(stderr, "dwellmark: %s\n",
+                             instance.problem().toLocal8Bit().constData());
                 return 1;
             case SingleInstance::Role::Tracker:
                 break;
@@ -69,6 +77,10 @@ int main(int argc, char* argv[])
         // of a running one.
         if (command.show || command.find) answer(request);
         instance.setRequestHandler(answer);
+        instance.setNoticeHandler([&frmMain](const QString& notice) {
+            std::fprintf(stderr, "dwellmark: %s\n", notice.toLocal8Bit().constData());
+            frmMain.setStatusText(0, notice);
+        });
         // From the loop's first turn on, SIGTERM and SIGHUP save before the program ends.
         QTimer::singleShot(0, &app, &dwellmark::platform::TerminationSignals::eventLoopRuns);
         app.exec();
