@@ -309,6 +309,34 @@ TEST_F(GnomeShellDesktopTest, KeepAboveAheadOfAWindowLapses)
     }
 }
 
+// A shell that replaces the running one (after a crash, a restart) knows nobody: the backend
+// registers with it again and is answered, focus changes included, as before.
+TEST_F(GnomeShellDesktopTest, RegistersAgainWithANewShell)
+{
+    const QString restartScript = qEnvironmentVariable("DWELLMARK_GNOME_RESTART");
+    ASSERT_FALSE(restartScript.isEmpty()) << "with-gnome-session gave no way to restart the shell";
+    QProcess restart;
+    restart.setProcessChannelMode(QProcess::ForwardedChannels);
+    restart.start(restartScript, {});
+    ASSERT_TRUE(restart.waitForFinished(30000));
+    ASSERT_EQ(restart.exitCode(), 0);
+
+    // The program's own connection is answered once the new shell's extension has it again.
+    QDBusMessage reply;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            reply = QDBusConnection::sessionBus().call(extensionCall(QStringLiteral("Windows")),
+                                                       QDBus::Block, 2000);
+            return reply.type() == QDBusMessage::ReplyMessage;
+        },
+        90000))
+        << "the new shell still says " << reply.errorName().toStdString();
+    openWindow(QStringLiteral("Nu"));
+    openWindow(QStringLiteral("Xi"));
+    EXPECT_TRUE(activate(QStringLiteral("Nu")));
+    EXPECT_TRUE(activate(QStringLiteral("Xi")));
+}
+
 // The choice the program makes in this session, and what it tells the user about it.
 TEST(GnomeShellChoice, TheExtensionOrTheCommandThatEnablesIt)
 {
