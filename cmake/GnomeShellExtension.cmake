@@ -4,6 +4,9 @@
 # <program folder>/gnome-shell/<first version>/<uuid>/. cmake --install puts the form that the
 # installed GNOME Shell loads (the module form when there is none) into
 # <prefix>/share/gnome-shell/extensions/<uuid>/.
+# The extension answers only the program named in its file `trusted-programs`: the build's
+# program in the build's forms, the installed program in the installed one. The file is written
+# by whoever writes the extension itself, so it is no easier to change than the extension's code.
 set(DWELLMARK_GNOME_EXTENSION_SOURCE ${PROJECT_SOURCE_DIR}/platform/gnome/extension)
 set(DWELLMARK_GNOME_EXTENSION_BUILD ${DWELLMARK_PROGRAM_DIR}/gnome-shell)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -21,6 +24,7 @@ foreach(form imports module)
   configure_file(${DWELLMARK_GNOME_EXTENSION_SOURCE}/extension-${form}.js.in
                  ${folder}/extension.js @ONLY)
   configure_file(${DWELLMARK_GNOME_EXTENSION_SOURCE}/metadata.json.in ${folder}/metadata.json @ONLY)
+  file(CONFIGURE OUTPUT ${folder}/trusted-programs CONTENT "${DWELLMARK_PROGRAM_DIR}/dwellmark\n")
 endforeach()
 
 install(CODE "
@@ -38,4 +42,6 @@ install(CODE "
   message(STATUS \"Installing the GNOME Shell extension (GNOME \${form} form): \${target}\")
   file(REMOVE_RECURSE \"\${target}\")
   file(COPY \"\${forms}/\${form}/\${uuid}/\" DESTINATION \"\${target}\")
+  file(WRITE \"\${target}/trusted-programs\"
+       \"\${CMAKE_INSTALL_PREFIX}/${DWELLMARK_INSTALL_DIR}/dwellmark\\n\")
 ")

@@ -68,7 +68,11 @@ GnomeShellOffer gnomeShellOnSessionBus()
                                                     QStringLiteral("org.dwellmark.Shell"),
                                                     QStringLiteral("FocusedWindow")),
                      QDBus::Block, 2000);
-        if (focused.type() == QDBusMessage::ReplyMessage) return GnomeShellOffer::Ready;
+        // It answers only a registered caller; its refusal says just as well that it is there.
+        if (focused.type() == QDBusMessage::ReplyMessage ||
+            focused.errorName().startsWith(QLatin1String("org.dwellmark.Shell.Error."))) {
+            return GnomeShellOffer::Ready;
+        }
         // Installed means the shell knows it (enabled or not), or it lies where the shell will
         // find it at the next login.
         QDBusMessage info = QDBusMessage::createMethodCall(
@@ -135,9 +139,15 @@ std::unique_ptr<Desktop> createDesktop(DesktopPlan plan)
                              qPrintable(KWinDesktop::scriptFolderBesideProgram()));
             }
             break;
-        case BackendKind::GnomeShell:
-            desktop = GnomeShellDesktop::create();
+        case BackendKind::GnomeShell: {
+            QString problem;
+            desktop = GnomeShellDesktop::create(&problem);
+            if (!desktop && !problem.isEmpty()) {
+                std::fprintf(stderr, "dwellmark: Dwellmark's GNOME Shell extension refused: %s\n",
+                             qPrintable(problem));
+            }
             break;
+        }
         case BackendKind::X11:
             if (QGuiApplication::platformName() == QLatin1String("xcb"))
                 desktop = X11Desktop::create();

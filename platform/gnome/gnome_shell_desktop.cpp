@@ -9,26 +9,19 @@
 
 #include <unistd.h>
 
+#include "platform/gnome/shell_extension_call.h"
+#include "platform/gnome/shell_registration.h"
 #include "platform/wayland/desktop_entry_program.h"
 #include "platform/x11/proc_executable.h"
 
 namespace dwellmark::platform {
 
+using gnome::callExtension;
+using gnome::kInterface;
+using gnome::kPath;
+using gnome::kShellService;
+
 namespace {
-
-constexpr const char* kShellService = "org.gnome.Shell";
-constexpr const char* kPath = "/org/dwellmark/Shell";
-constexpr const char* kInterface = "org.dwellmark.Shell";
-// The shell answers at once; a hung shell must not hang the program for long.
-constexpr int kCallTimeoutMs = 2000;
-
-QDBusMessage callExtension(const QString& method, const QVariantList& arguments = {})
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QLatin1String(kShellService), QLatin1String(kPath), QLatin1String(kInterface), method);
-    call.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, kCallTimeoutMs);
-}
 
 std::uint32_t ownPid()
 {
@@ -54,7 +47,7 @@ const char* GnomeShellDesktop::extensionUuid()
     return DWELLMARK_GNOME_EXTENSION_UUID;
 }
 
-std::unique_ptr<GnomeShellDesktop> GnomeShellDesktop::create()
+std::unique_ptr<GnomeShellDesktop> GnomeShellDesktop::create(QString* problem)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return nullptr;
@@ -65,18 +58,30 @@ std::unique_ptr<GnomeShellDesktop> GnomeShellDesktop::create()
                      SLOT(focusChanged(QString, QString, uint)))) {
         return nullptr;
     }
-    const QDBusMessage focused = callExtension(QStringLiteral("FocusedWindow"));
-    if (focused.type() != QDBusMessage::ReplyMessage || focused.arguments().size() != 3)
-        return nullptr;
-    if (desktop->listener_->focus.serial == 0) {
-        const QVariantList answer = focused.arguments();
-        desktop->listener_->focusChanged(answer[0].toString(), answer[1].toString(),
-                                         answer[2].toUInt());
-    }
+    if (!desktop->registration_->registerNow(problem)) return nullptr;
+    if (!desktop->askFocus()) return nullptr;
     return desktop;
 }
 
-GnomeShellDesktop::GnomeShellDesktop() : listener_(std::make_unique<gnome::ShellFocusListener>()) {}
+GnomeShellDesktop::GnomeShellDesktop()
+    : listener_(std::make_unique<gnome::ShellFocusListener>()),
+      registration_(std::make_unique<gnome::ShellRegistration>([this] { askFocus(); }))
+{
+}
+
+bool GnomeShellDesktop::askFocus()
+{
+    const std::uint64_t serial = listener_->focus.serial;
+    const QDBusMessage focused = callExtension(QStringLiteral("FocusedWindow"));
+    if (focused.type() != QDBusMessage::ReplyMessage || focused.arguments().size() != 3)
+        return false;
+    // An announcement that came while asking is newer than the answer.
+    if (listener_->focus.serial == serial) {
+        const QVariantList answer = focused.arguments();
+        listener_->focusChanged(answer[0].toString(), answer[1].toString(), answer[2].toUInt());
+    }
+    return true;
+}
 
 GnomeShellDesktop::~GnomeShellDesktop()
 {

@@ -46,19 +46,23 @@ public slots:
     void focusChanged(const QString& title, const QString& wmClass, uint pid);
 };
 
+class ShellRegistration;
+
 }  // namespace gnome
 
 // The backend for GNOME Shell on Wayland (GNOME 43 and later): GNOME gives programs no windows,
 // so Dwellmark's own Shell extension (platform/gnome/extension/) serves them on the session bus
-// under the shell's name. The focused window is announced at every change and kept here, so a
-// sample asks nothing; find, the minimized and keep-above states, activation and keep-above are
+// under the shell's name, to this program alone once it has registered (again after a restart of
+// the shell). The focused window is announced at every change and kept here, so a sample asks
+// nothing; find, the minimized and keep-above states, activation and keep-above are
 // calls to the extension.
 class GnomeShellDesktop : public NullDesktop {
 public:
     // The extension's id, as `gnome-extensions enable` wants it.
     static const char* extensionUuid();
-    // nullptr when GNOME Shell is not on the session bus or our extension does not answer.
-    static std::unique_ptr<GnomeShellDesktop> create();
+    // nullptr when GNOME Shell is not on the session bus or our extension does not answer this
+    // program (then `problem` says why, when the extension said it).
+    static std::unique_ptr<GnomeShellDesktop> create(QString* problem = nullptr);
     ~GnomeShellDesktop() override;
 
     bool canSampleForeground() const override { return true; }
@@ -78,12 +82,15 @@ public:
 
 private:
     GnomeShellDesktop();
+    // Asks the extension for the focused window; false when it does not answer.
+    bool askFocus();
     std::vector<gnome::ShellWindow> windows() const;
     // `window` as the extension lists it; a window id not handed out by findWindowByTitle is one
     // of the program's own (Qt's ids mean nothing to the shell), found by the process.
     std::optional<gnome::ShellWindow> windowOf(WindowId window) const;
 
     std::unique_ptr<gnome::ShellFocusListener> listener_;
+    std::unique_ptr<gnome::ShellRegistration> registration_;
     std::set<WindowId> handedOut_;
     std::uint64_t imagePathSerial_ = 0;
     std::u16string imagePath_;

@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +26,10 @@ constexpr const char* kScriptingPath = "/Scripting";
 constexpr const char* kScriptingInterface = "org.kde.kwin.Scripting";
 // KWin answers at once; a hung compositor must not hang the program for long.
 constexpr int kCallTimeoutMs = 2000;
+// A KWin that replaced the old one gets the script when its scripting answers: tried half a
+// second apart for half a minute.
+constexpr int kReloadIntervalMs = 500;
+constexpr int kReloads = 60;
 
 QDBusMessage callScripting(const QString& method, const QVariantList& arguments)
 {
@@ -66,8 +71,20 @@ std::unique_ptr<KWinDesktop> KWinDesktop::create(const QString& scriptFolder)
 }
 
 KWinDesktop::KWinDesktop(QString scriptFolder, std::unique_ptr<kwin::KWinWatcher> watcher)
-    : scriptFolder_(std::move(scriptFolder)), watcher_(std::move(watcher))
+    : scriptFolder_(std::move(scriptFolder)),
+      watcher_(std::move(watcher)),
+      kwinWatcher_(QLatin1String(kKWinService), QDBusConnection::sessionBus(),
+                   QDBusServiceWatcher::WatchForOwnerChange)
 {
+    QObject::connect(&kwinWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, &kwinWatcher_,
+                     [this](const QString&, const QString&, const QString& newOwner) {
+                         kwinOwnerChanged(newOwner);
+                     });
+    // KWin takes its name before its scripting is up: loading is tried again for a while.
+    reloadTimer_.setInterval(kReloadIntervalMs);
+    QObject::connect(&reloadTimer_, &QTimer::timeout, &reloadTimer_, [this] {
+        if (loadWatcherScript() || --reloadsLeft_ <= 0) reloadTimer_.stop();
+    });
     watcher_->setWindowsHandler([this] { keepOwnWindowsAsAsked(); });
     // KWin reads a started script's file later, on its own: a one-off script is unloaded when it
     // says it is done.
@@ -81,6 +98,19 @@ KWinDesktop::~KWinDesktop()
     for (const QString& name : pendingActions_) unloadScript(name);
     if (!watcherScriptName_.isEmpty()) unloadScript(watcherScriptName_);
     QDBusConnection::sessionBus().unregisterObject(QLatin1String(kwin::KWinWatcher::kPath));
+}
+
+void KWinDesktop::kwinOwnerChanged(const QString& newOwner)
+{
+    watcher_->setKWinOwner(newOwner);
+    // What the old KWin had loaded, shown or been asked went with it.
+    watcherScriptName_.clear();
+    pendingActions_.clear();
+    ownWindowsAsked_.clear();
+    reloadTimer_.stop();
+    if (newOwner.isEmpty() || loadWatcherScript()) return;
+    reloadsLeft_ = kReloads;
+    reloadTimer_.start();
 }
 
 bool KWinDesktop::loadWatcherScript()

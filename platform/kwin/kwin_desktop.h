@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDBusServiceWatcher>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdint>
 #include <map>
@@ -25,7 +27,8 @@ struct KWinWindow;
 // program) through KWin's scripting interface on the session bus. The script calls Dwellmark's
 // object on every activation and window change; samples, find and the minimized and keep-above
 // states are read from what it told last. Activation and keep-above are one-off scripts
-// (kwin/dwellmark-action.js). The script is unloaded when the backend ends.
+// (kwin/dwellmark-action.js). The script is unloaded when the backend ends, and loaded again
+// into a KWin that replaces the one it ran in (a restart or a crash).
 class KWinDesktop : public NullDesktop {
 public:
     // The folder holding the two scripts: kwin/ beside the program.
@@ -52,6 +55,8 @@ public:
 private:
     KWinDesktop(QString scriptFolder, std::unique_ptr<kwin::KWinWatcher> watcher);
     bool loadWatcherScript();
+    // A new KWin took KWin's name (empty: none has it now).
+    void kwinOwnerChanged(const QString& newOwner);
     // Ids we hand out for KWin's window ids, kept for as long as the program runs.
     WindowId idOf(const std::string& kwinId);
     // KWin's window with our id `window`; nullptr for an id we never gave out (the program's
@@ -81,6 +86,9 @@ private:
     std::uint64_t imagePathSerial_ = 0;
     std::u16string imagePath_;
     std::map<std::string, std::u16string> appIdPrograms_;
+    QDBusServiceWatcher kwinWatcher_;
+    QTimer reloadTimer_;
+    int reloadsLeft_ = 0;
 };
 
 }  // namespace dwellmark::platform

@@ -45,6 +45,10 @@ public:
     // `kwinOwner` is the bus name of KWin's connection.
     explicit KWinWatcher(QString kwinOwner) : kwinOwner_(std::move(kwinOwner)) {}
 
+    // KWin restarted under `kwinOwner` (empty while none runs): calls from the old one's
+    // connection are ignored from now on.
+    void setKWinOwner(const QString& kwinOwner) { kwinOwner_ = kwinOwner; }
+
     const KWinActive& active() const { return active_; }
     const std::vector<KWinWindow>& windows() const { return windows_; }
     // Counts the window lists received.

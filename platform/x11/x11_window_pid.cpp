@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/x11_window_pid.h"
 
-#include <xcb/res.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -32,37 +30,18 @@ bool namesThisMachine(std::string_view machine)
     return machine.size() > host.size() && machine.starts_with(host) && machine[host.size()] == '.';
 }
 
-}  // namespace
-
-PendingPid::PendingPid(const X11Context& context, xcb_window_t window)
-    : context_(&context),
-      window_(window),
-      netWmPid_(context.xcb(), window, context.atoms.netWmPid, XCB_ATOM_CARDINAL),
-      clientMachine_(context.xcb(), window, XCB_ATOM_WM_CLIENT_MACHINE)
-{
-}
-
-std::optional<uint32_t> PendingPid::take()
-{
-    const PropertyReply pidProperty = netWmPid_.take();
-    const PropertyReply machine = clientMachine_.take();
-    // No reply at all means the window is gone; X-Resource would still name the client that
-    // created it while that client lives, which would charge a window that no longer exists.
-    if (!pidProperty) return std::nullopt;
-    const std::optional<uint32_t> declared = firstItem32(pidProperty, XCB_ATOM_CARDINAL);
-    const bool machineUnknown = !machine || machine->type == XCB_ATOM_NONE;
-    if (declared && *declared != 0 && (machineUnknown || namesThisMachine(bytes8(machine)))) {
-        return declared;
-    }
-    return localClientPid(*context_, window_);
-}
-
-std::optional<uint32_t> localClientPid(const X11Context& context, xcb_window_t resource)
+std::optional<xcb_res_query_client_ids_cookie_t> askClientPid(const X11Context& context,
+                                                              xcb_window_t resource)
 {
     if (!context.canQueryClientPids || resource == XCB_WINDOW_NONE) return std::nullopt;
     xcb_res_client_id_spec_t spec{resource, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    auto reply = takeReply(xcb_res_query_client_ids_reply, context.xcb(),
-                           xcb_res_query_client_ids(context.xcb(), 1, &spec));
+    return xcb_res_query_client_ids(context.xcb(), 1, &spec);
+}
+
+std::optional<uint32_t> takeClientPid(const X11Context& context,
+                                      xcb_res_query_client_ids_cookie_t cookie)
+{
+    auto reply = takeReply(xcb_res_query_client_ids_reply, context.xcb(), cookie);
     if (!reply) return std::nullopt;
     for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0;
          xcb_res_client_id_value_next(&ids)) {
@@ -73,6 +52,49 @@ std::optional<uint32_t> localClientPid(const X11Context& context, xcb_window_t r
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+PendingPid::PendingPid(const X11Context& context, xcb_window_t window)
+    : context_(&context),
+      netWmPid_(context.xcb(), window, context.atoms.netWmPid, XCB_ATOM_CARDINAL),
+      clientMachine_(context.xcb(), window, XCB_ATOM_WM_CLIENT_MACHINE),
+      clientIds_(askClientPid(context, window))
+{
+}
+
+PendingPid::~PendingPid()
+{
+    if (clientIds_) xcb_discard_reply(context_->xcb(), clientIds_->sequence);
+}
+
+std::optional<uint32_t> PendingPid::take()
+{
+    const PropertyReply pidProperty = netWmPid_.take();
+    const PropertyReply machine = clientMachine_.take();
+    std::optional<uint32_t> vouched;
+    if (clientIds_) {
+        vouched = takeClientPid(*context_, *clientIds_);
+        clientIds_.reset();
+    }
+    // No reply at all means the window is gone; X-Resource would still name the client that
+    // created it while that client lives, which would charge a window that no longer exists.
+    if (!pidProperty) return std::nullopt;
+    if (vouched) return vouched;
+    const std::optional<uint32_t> declared = firstItem32(pidProperty, XCB_ATOM_CARDINAL);
+    const bool machineUnknown = !machine || machine->type == XCB_ATOM_NONE;
+    if (declared && *declared != 0 && (machineUnknown || namesThisMachine(bytes8(machine)))) {
+        return declared;
+    }
+    return std::nullopt;
+}
+
+std::optional<uint32_t> localClientPid(const X11Context& context, xcb_window_t resource)
+{
+    const std::optional<xcb_res_query_client_ids_cookie_t> cookie = askClientPid(context, resource);
+    if (!cookie) return std::nullopt;
+    return takeClientPid(context, *cookie);
 }
 
 }  // namespace dwellmark::platform::x11

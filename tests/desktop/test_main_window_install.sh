@@ -32,6 +32,9 @@ version=$(gnome-shell --version 2>/dev/null | sed -n 's/^GNOME Shell \([0-9]*\).
 [ -n "$version" ] && [ "$version" -lt 45 ] && form=43
 cmp -s "$program_dir/gnome-shell/$form/dwellmark@dwellmark.example.org/extension.js" \
   "$extension/extension.js" || fail "the installed extension is not the GNOME $form form"
+# It answers the installed program, not the build's.
+[ "$(cat "$extension/trusted-programs" 2>/dev/null)" = "$program" ] ||
+  fail "the installed extension trusts $(cat "$extension/trusted-programs" 2>&1), not $program"
 [ "$(readlink -f "$prefix/bin/dwellmark")" = "$(readlink -f "$program")" ] ||
   fail "bin/dwellmark does not lead to the program"
 for size in 16 32 48 64 128 256; do

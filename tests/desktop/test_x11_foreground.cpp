@@ -94,69 +94,64 @@ TEST_F(X11Foreground, QtWindowWithEmojiTitle)
 }
 
 // Plain windows made by a second client of this test process: their title properties are set
-// exactly as written here, and where _NET_WM_PID is missing or names another machine's
-// process, only the X server can tell the owner (X-Resource): this very test program.
+// exactly as written here. Their owner is this very test program whatever _NET_WM_PID says:
+// the X server vouches for the process behind a local connection (X-Resource), while any
+// window can write another program's pid, or a pid of another machine, or of no process.
 TEST_F(X11Foreground, TitleEncodingsAndOwnerOfPlainWindows)
 {
-    enum class Owner { ThisTest, Sleeper, Nobody };
     enum class DeclaredPid { None, Sleeper, GoneProcess };
     struct Case {
         const char* name;
         std::map<std::string, TestXClient::Property8> text;
         DeclaredPid declaredPid;
         std::u16string title;
-        Owner owner;
     };
     const std::string host = thisHost();
     const Case cases[] = {
         {"Latin-1 WM_NAME",
          {{"WM_NAME", {"STRING", "Caf\xe9 cr\xe8me"}}},
          DeclaredPid::None,
-         u"Café crème",
-         Owner::ThisTest},
+         u"Café crème"},
         {"UTF-8 WM_NAME",
          {{"WM_NAME", {"UTF8_STRING", "Ωmega ∑ 🕒"}}},
          DeclaredPid::None,
-         u"Ωmega ∑ 🕒",
-         Owner::ThisTest},
+         u"Ωmega ∑ 🕒"},
         {"_NET_WM_NAME wins",
          {{"_NET_WM_NAME", {"UTF8_STRING", "Ünïcode name"}}, {"WM_NAME", {"STRING", "legacy"}}},
          DeclaredPid::None,
-         u"Ünïcode name",
-         Owner::ThisTest},
+         u"Ünïcode name"},
         {"empty _NET_WM_NAME",
          {{"_NET_WM_NAME", {"UTF8_STRING", ""}}, {"WM_NAME", {"STRING", "only legacy"}}},
          DeclaredPid::None,
-         u"only legacy",
-         Owner::ThisTest},
+         u"only legacy"},
         {"title ends at NUL",
          {{"WM_NAME", {"STRING", std::string("cut\0here", 8)}}},
          DeclaredPid::None,
-         u"cut",
-         Owner::ThisTest},
-        {"no title", {}, DeclaredPid::None, u"", Owner::ThisTest},
-        {"pid of this host",
+         u"cut"},
+        {"no title", {}, DeclaredPid::None, u""},
+        // A window that names another running program of this machine is not charged to it.
+        {"pid of another program of this host",
          {{"WM_NAME", {"STRING", "local"}}, {"WM_CLIENT_MACHINE", {"STRING", host}}},
          DeclaredPid::Sleeper,
-         u"local",
-         Owner::Sleeper},
-        {"pid of this host, fully qualified",
+         u"local"},
+        {"pid of another program, fully qualified host",
          {{"WM_NAME", {"STRING", "fqdn"}},
           {"WM_CLIENT_MACHINE", {"STRING", host + ".example.org"}}},
          DeclaredPid::Sleeper,
-         u"fqdn",
-         Owner::Sleeper},
+         u"fqdn"},
+        {"pid without a machine",
+         {{"WM_NAME", {"STRING", "no machine"}}},
+         DeclaredPid::Sleeper,
+         u"no machine"},
         {"pid of another machine",
          {{"WM_NAME", {"STRING", "remote"}},
           {"WM_CLIENT_MACHINE", {"STRING", "elsewhere.invalid"}}},
          DeclaredPid::Sleeper,
-         u"remote",
-         Owner::ThisTest},
-        {"owner process gone",
+         u"remote"},
+        {"pid of no process",
          {{"WM_NAME", {"STRING", "Gone owner"}}},
          DeclaredPid::GoneProcess,
-         u"Gone owner",
-         Owner::Nobody},
+         u"Gone owner"},
     };
 
     ChildProcess sleeper({"/usr/bin/sleep", "600"});
@@ -179,17 +174,7 @@ TEST_F(X11Foreground, TitleEncodingsAndOwnerOfPlainWindows)
 
         const ForegroundSample sample = switchToAndSample(window);
         EXPECT_EQ(sample.title, c.title);
-        switch (c.owner) {
-            case Owner::ThisTest:
-                EXPECT_EQ(sample.imagePath, ownExecutablePath());
-                break;
-            case Owner::Sleeper:
-                EXPECT_EQ(sample.imagePath, u"/usr/bin/sleep");
-                break;
-            case Owner::Nobody:
-                EXPECT_EQ(sample.imagePath, u"");
-                break;
-        }
+        EXPECT_EQ(sample.imagePath, ownExecutablePath());
         x_.destroyWindow(window);
     }
 }

@@ -1,41 +1,23 @@
 #!/usr/bin/env bash
 # The real program on GNOME Shell with Dwellmark's extension: it starts without any box, keeps
 # its one window above the others as its settings say, tracks the Qt window that has the focus
-# (title and program), and after a session end its history files hold that window's key and
-# application key. Runs inside with-gnome-session.
+# (title and program) while the extension refuses a program that never registered, and after a
+# session end its history files hold that window's key and application key. Runs inside
+# with-gnome-session.
 set -u
 . "${DWELLMARK_DESKTOP_SCRIPTS:?}/desktop_test_lib.sh"
 desktop_test_begin gnome-program
 test_window=${DWELLMARK_QT_TEST_WINDOW:?}
 
-extension() {
-  local method=$1
-  shift
-  gdbus call --session --dest org.gnome.Shell --object-path /org/dwellmark/Shell \
-    --method "org.dwellmark.Shell.$method" "$@"
-}
+# The extension answers registered callers alone: gnome_extension_call registers first (the test
+# session trusts it as it trusts the program).
+extension_call=${DWELLMARK_GNOME_EXTENSION_CALL:?}
 # The windows the shell has, one a line: "pid|minimized|above|title".
-windows_now() {
-  extension Windows | /usr/bin/python3 -c '
-import ast, re, sys
-text = re.sub(r"\b(uint64|uint32) ", "", sys.stdin.read().strip())
-text = text.replace("true", "True").replace("false", "False").replace("@a(tsubb) ", "")
-for wid, title, pid, minimized, above in ast.literal_eval(text)[0]:
-    print(f"{pid}|{str(minimized).lower()}|{str(above).lower()}|{title}")'
-}
+windows_now() { "$extension_call" windows | cut -d'|' -f2-; }
 has_window() { windows_now | grep -qxF -e "$1"; }
 window_count_of() { windows_now | grep -c "^$1|"; }
-window_id_of() {
-  extension Windows | /usr/bin/python3 -c '
-import ast, re, sys
-text = re.sub(r"\b(uint64|uint32) ", "", sys.stdin.read().strip())
-text = text.replace("true", "True").replace("false", "False").replace("@a(tsubb) ", "")
-for wid, title, pid, minimized, above in ast.literal_eval(text)[0]:
-    if title == sys.argv[1]:
-        print(wid)
-        break' "$1"
-}
-focused_title() { extension FocusedWindow | sed -n "s/^('\(.*\)', '.*', .*)$/\1/p"; }
+window_id_of() { "$extension_call" windows | awk -F'|' -v title="$1" '$5 == title { print $1; exit }'; }
+focused_title() { "$extension_call" focused; }
 focused_is() { [ "$(focused_title)" = "$1" ]; }
 # Brings the window titled $1 to the front as a user's click would; the shell may keep its
 # overview in front at first, so this asks again until the focus is there.
@@ -43,7 +25,7 @@ focus() {
   local attempt id
   for attempt in 1 2 3 4 5; do
     id=$(window_id_of "$1")
-    [ -n "$id" ] && extension Activate "$id" >/dev/null
+    [ -n "$id" ] && "$extension_call" activate "$id" >/dev/null
     wait_until 20 focused_is "$1" && return 0
   done
   return 1
@@ -62,6 +44,16 @@ if ! wait_until 150 has_window "$pid|false|true|Dwellmark"; then
   echo "test_gnome_program: no window titled Dwellmark kept above appeared: $(cat "$work/dwellmark.log"; windows_now)" >&2
   exit 1
 fi
+# Any other program on the bus is refused, while the program is answered (its window is kept
+# above, and below its ticks find the focused window).
+if bystander=$(gdbus call --session --dest org.gnome.Shell --object-path /org/dwellmark/Shell \
+  --method org.dwellmark.Shell.Windows 2>&1); then
+  fail "a program that never registered was given the windows: $bystander"
+fi
+case "$bystander" in
+  *org.dwellmark.Shell.Error.NotRegistered*) ;;
+  *) fail "a program that never registered got another answer: $bystander" ;;
+esac
 # The hotkey is tried 10 ms after start; a box would be up long before this.
 sleep 2
 [ "$(window_count_of "$pid")" -eq 1 ] ||
@@ -73,9 +65,9 @@ settled=0
 for _ in 1 2 3 4 5; do
   focus Alpha && sleep 1 && focused_is Alpha && settled=1 && break
 done
-[ "$settled" -eq 1 ] || fail "Alpha never kept the focus: $(extension FocusedWindow)"
+[ "$settled" -eq 1 ] || fail "Alpha never kept the focus: $(focused_title)"
 sleep 7
-focused_is Alpha || fail "Alpha lost the focus during the ticks: $(extension FocusedWindow)"
+focused_is Alpha || fail "Alpha lost the focus during the ticks: $(focused_title)"
 kill -s TERM "$pid"
 wait_until 300 not_running "$pid" || fail "the program did not end at the session's end"
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The KWin backend against a real KWin (headless, virtual output) with Qt test windows: what a
 // sample says after each focus change, find, activation out of the minimized state, keep-above,
-// and the script gone from KWin once the backend ends. Focus changes and minimizing are done by
+// the script gone from KWin once the backend ends, and loaded again into a KWin that replaces
+// the running one. Focus changes and minimizing are done by
 // the test's own KWin scripts, as a user's clicks would.
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -214,6 +215,29 @@ TEST_F(KWinDesktopTest, TheScriptLeavesKWinWithTheBackend)
     desktop_ = KWinDesktop::create(QStringLiteral(DWELLMARK_KWIN_SCRIPTS));
     ASSERT_TRUE(desktop_);
     openWindow(QStringLiteral("Theta"));
+}
+
+// A KWin that replaces the running one (after a crash, a restart) gets the script again, and
+// its windows and focus changes reach the backend as before.
+TEST_F(KWinDesktopTest, TheScriptIsLoadedAgainIntoANewKWin)
+{
+    openWindow(QStringLiteral("Iota"));
+    const QString restartScript = qEnvironmentVariable("DWELLMARK_KWIN_RESTART");
+    ASSERT_FALSE(restartScript.isEmpty()) << "with-kwin-session gave no way to restart KWin";
+    QProcess restart;
+    restart.setProcessChannelMode(QProcess::ForwardedChannels);
+    restart.start(restartScript, {});
+    ASSERT_TRUE(restart.waitForFinished(30000));
+    ASSERT_EQ(restart.exitCode(), 0);
+
+    const QString name = QStringLiteral("dwellmark-%1").arg(QCoreApplication::applicationPid());
+    EXPECT_TRUE(waitUntil([&] { return scriptLoaded(name); }, 60000))
+        << "the new KWin never got the script";
+    openWindow(QStringLiteral("Kappa"));
+    focus(QStringLiteral("Kappa"));
+    EXPECT_TRUE(waitUntil([&] { return sampleIs(QStringLiteral("Kappa")); }))
+        << "the sample stayed at "
+        << QString::fromStdU16String(desktop_->sampleForeground().title).toStdString();
 }
 
 }  // namespace
