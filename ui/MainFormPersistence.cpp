@@ -255,6 +255,7 @@ void TfrmMain::saveAllFiles()
     }
     SaveRuleListToFile();
     SaveSettings();
+    appendJournal();
 }
 
 bool TfrmMain::runCloseSequence()
@@ -346,6 +347,7 @@ void TfrmMain::btnPurgeClick(bool fromUser)
         // Whatever stands there now, the user asked for it to go: later saves may replace it.
         unreadableDataFiles_.removeAll(name);
     }
+    purgeJournal();
 
     rchWindows->clearLines();
     rchApplications->clearLines();
