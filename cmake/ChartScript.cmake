@@ -16,19 +16,25 @@ if(NOT chart_clash EQUAL -1 OR NOT chart_ends_script EQUAL -1)
 endif()
 set(DWELLMARK_CHART_SCRIPT_SOURCE "${CMAKE_BINARY_DIR}/generated/chart_script.cpp")
 string(CONCAT chart_source "// Generated from ${DWELLMARK_CHART_JS}; do not edit.\n"
-                 "#include \"core/days/chart_script.h\"\n\n"
-                 "namespace dwellmark::core {\n\nnamespace {\n\nconstexpr char kChartScript[] =\n")
+                 "#include \"core/days/chart_script.h\"\n\n#include <string>\n\n"
+                 "namespace dwellmark::core {\n\nnamespace {\n\n"
+                 "constexpr std::string_view kPieces[] = {\n")
 string(LENGTH "${chart_js}" chart_length)
-# Pieces below every compiler's limit for one string literal.
+# Pieces below every compiler's limit for one string literal, joined at the first use.
 set(chart_piece 8000)
 set(chart_at 0)
 while(chart_at LESS chart_length)
   string(SUBSTRING "${chart_js}" ${chart_at} ${chart_piece} chart_part)
-  string(APPEND chart_source "R\"${chart_delimiter}(${chart_part})${chart_delimiter}\"\n")
+  string(APPEND chart_source "R\"${chart_delimiter}(${chart_part})${chart_delimiter}\",\n")
   math(EXPR chart_at "${chart_at} + ${chart_piece}")
 endwhile()
-string(APPEND chart_source ";\n\n}  // namespace\n\nstd::string_view ChartScript()\n{\n"
-                           "    return {kChartScript, sizeof kChartScript - 1};\n}\n\n"
+string(APPEND chart_source "};\n\n}  // namespace\n\nstd::string_view ChartScript()\n{\n"
+                           "    static const std::string script = [] {\n"
+                           "        std::string whole;\n"
+                           "        for (const std::string_view piece : kPieces) whole += piece;\n"
+                           "        return whole;\n"
+                           "    }();\n"
+                           "    return script;\n}\n\n"
                            "}  // namespace dwellmark::core\n")
 set(chart_written "")
 if(EXISTS "${DWELLMARK_CHART_SCRIPT_SOURCE}")
