@@ -117,21 +117,38 @@ DayReport BuildDayReport(const DayReportRequest& request)
     KeySpace applications(report.applications);
     KeySpace windows(report.windows);
     std::unordered_map<std::uint64_t, Counts> cells;
+    // The file names say which days hold anything, so the timeline gathers only the days it
+    // may keep instead of a whole year's stretches.
+    std::vector<std::vector<std::pair<CivilDate, fs::path>>> filesOf(machines.size());
+    std::vector<CivilDate> dates;
     for (std::uint32_t m = 0; m < machines.size(); ++m) {
-        std::vector<std::pair<CivilDate, fs::path>> files;
         try {
-            files = JournalDayFiles(request.journalFolder / machines[m], request.period.from,
-                                    request.period.to);
+            filesOf[m] = JournalDayFiles(request.journalFolder / machines[m], request.period.from,
+                                         request.period.to);
         } catch (const FileError& failure) {
             throw ReportError(failure.what());
         }
+        for (const auto& file : filesOf[m]) dates.push_back(file.first);
+    }
+    std::sort(dates.begin(), dates.end());
+    dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+    const std::size_t timelineDays = static_cast<std::size_t>(std::max(request.timelineDays, 0));
+    CivilDate timelineFrom = request.period.from;
+    if (timelineDays == 0)
+        timelineFrom = CivilDate{10000, 1, 1};  // past every day: no timeline
+    else if (dates.size() > timelineDays)
+        timelineFrom = dates[dates.size() - timelineDays];
+    for (std::uint32_t m = 0; m < machines.size(); ++m) {
+        const std::vector<std::pair<CivilDate, fs::path>>& files = filesOf[m];
         for (const auto& [date, path] : files) {
             const auto dayIndex = static_cast<std::int32_t>(DayNumber(date) - first);
             ReportDay& day = report.days[static_cast<std::size_t>(dayIndex)];
             cells.clear();
             std::int64_t skipped = 0;
             TimelineSpan* open = nullptr;
+            const bool onTimeline = date >= timelineFrom;
             const auto addSpan = [&](const JournalFields& f, std::uint32_t application) {
+                if (!onTimeline) return;
                 if (open && open->kind == f.kind && open->sign == f.sign &&
                     open->application == application &&
                     f.secondOfDay - (open->startSecond + open->samples * 3) <= 3 &&
