@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::u16string_view kMain = u"MainSettings";
 constexpr std::u16string_view kPoints = u"Points";
+constexpr std::u16string_view kDays = u"Days";
 
 }  // namespace
 
@@ -56,6 +57,7 @@ Settings ReadSettings(const IniFile& file, std::u16string_view programFolder)
         file.readBool(kPoints, u"PlaySoundNegativeWindow", d.playSoundNegativeWindow);
     s.soundNegativeWindowFileName =
         file.readString(kPoints, u"SoundNegativeWindowFileName", d.soundNegativeWindowFileName);
+    s.daysMachine = file.readString(kDays, u"Machine");
     return s;
 }
 
@@ -85,6 +87,7 @@ void WriteSettings(IniFile& file, const Settings& s)
     file.writeString(kPoints, u"SoundPositiveWindowFileName", s.soundPositiveWindowFileName);
     file.writeBool(kPoints, u"PlaySoundNegativeWindow", s.playSoundNegativeWindow);
     file.writeString(kPoints, u"SoundNegativeWindowFileName", s.soundNegativeWindowFileName);
+    if (s.daysMachine) file.writeString(kDays, u"Machine", *s.daysMachine);
 }
 
 }  // namespace dwellmark::core

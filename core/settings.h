@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,7 @@ inline constexpr std::int32_t kTotalPointsMin = -999999;
 inline constexpr std::int32_t kTotalPointsMax = 999999;
 
 // Every option, the point totals and the start time, as the settings file keeps them
-// (sections "MainSettings" and "Points"). The initial values are the defaults, but for the
+// (sections "MainSettings", "Points" and "Days"). The initial values are the defaults, but for the
 // three sound files, which depend on the program folder (DefaultSettings).
 struct Settings {
     // MainSettings
@@ -39,6 +40,9 @@ struct Settings {
     std::u16string soundPositiveWindowFileName;
     bool playSoundNegativeWindow = false;
     std::u16string soundNegativeWindowFileName;
+    // Days: the name of this machine's folder in the journal, when the file names one; the
+    // key is written only when it has a value, so that a file without it stays as it was.
+    std::optional<std::u16string> daysMachine;
 
     bool operator==(const Settings&) const = default;
 };

@@ -36,7 +36,31 @@ CommandLine parseCommandLine(const QStringList& arguments)
         QStringLiteral("Keep the history, the rules and the settings in DIR instead of the "
                        "program folder or ~/.local/share/dwellmark."),
         QStringLiteral("DIR"));
-    parser.addOptions({help, version, show, find, dataDir});
+    const QCommandLineOption report(
+        QStringLiteral("report"),
+        QStringLiteral("Write a report of the journal for PERIOD (today, yesterday, week, "
+                       "last-week, month, last-month, YYYY-MM-DD or FROM..TO; default today) "
+                       "and end. Needs no display and no running Dwellmark; writes nothing but "
+                       "--output."));
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("With --report: text (default), csv, json "
+                                                   "or html."),
+                                    QStringLiteral("FORMAT"));
+    const QCommandLineOption machine(
+        QStringLiteral("machine"),
+        QStringLiteral("With --report: only the machine NAME of the journal, or all (default)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption journal(
+        QStringLiteral("journal"),
+        QStringLiteral("With --report: read the journal in DIR instead of the data folder's "
+                       "journal/ (a synced folder, another user's copy)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption output(
+        QStringLiteral("output"),
+        QStringLiteral("With --report: write the report to FILE instead of standard output."),
+        QStringLiteral("FILE"));
+    parser.addOptions(
+        {help, version, show, find, dataDir, report, format, machine, journal, output});
     // Qt's own options, which QApplication takes out later: a session manager restarts the
     // program with -session, users pass -style or -platform. Accepted here, not listed.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -54,9 +78,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
         qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(qtOption);
     }
-    parser.addPositionalArgument(QStringLiteral("TEXT"),
-                                 QStringLiteral("With --find: the text for the find box."),
-                                 QStringLiteral("[TEXT]"));
+    parser.addPositionalArgument(
+        QStringLiteral("TEXT"),
+        QStringLiteral("With --find: the text for the find box. With --report: the PERIOD."),
+        QStringLiteral("[TEXT]"));
 
     CommandLine command;
     const auto mistake = [&command](const QString& text) {
@@ -81,11 +106,44 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     command.show = parser.isSet(show);
     command.find = parser.isSet(find);
+    command.report = parser.isSet(report);
     const QStringList words = parser.positionalArguments();
-    if (!words.isEmpty() && !command.find) {
+    if (command.report) {
+        if (command.show || command.find)
+            return mistake(QStringLiteral("--report goes with neither --show nor --find."));
+        if (words.size() > 1)
+            return mistake(QStringLiteral("Unexpected argument '%1'.").arg(words.at(1)));
+        command.reportPeriod = words.isEmpty() ? QStringLiteral("today") : words.first();
+        command.reportFormat = parser.isSet(format) ? parser.value(format) : QStringLiteral("text");
+        static const QStringList kFormats = {QStringLiteral("text"), QStringLiteral("csv"),
+                                             QStringLiteral("json"), QStringLiteral("html")};
+        if (!kFormats.contains(command.reportFormat)) {
+            return mistake(
+                QStringLiteral("Unknown report format '%1': use text, csv, json or html.")
+                    .arg(command.reportFormat));
+        }
+        command.reportMachine = parser.value(machine);
+        if (parser.isSet(machine) && command.reportMachine.isEmpty())
+            return mistake(QStringLiteral("--machine needs a name, or all."));
+        if (command.reportMachine == QLatin1String("all")) command.reportMachine.clear();
+        command.journalFolder = parser.value(journal);
+        if (parser.isSet(journal) && command.journalFolder.isEmpty())
+            return mistake(QStringLiteral("--journal needs a folder."));
+        command.outputFile = parser.value(output);
+        if (parser.isSet(output) && command.outputFile.isEmpty())
+            return mistake(QStringLiteral("--output needs a file."));
+    } else {
+        for (const QCommandLineOption* reportOnly : {&format, &machine, &journal, &output}) {
+            if (parser.isSet(*reportOnly)) {
+                return mistake(QStringLiteral("--%1 goes with --report.")
+                                   .arg(reportOnly->names().constFirst()));
+            }
+        }
+    }
+    if (!words.isEmpty() && !command.find && !command.report) {
         return mistake(QStringLiteral("Unexpected argument '%1'.").arg(words.first()));
     }
-    command.findText = words.join(QLatin1Char(' '));
+    if (command.find) command.findText = words.join(QLatin1Char(' '));
     if (parser.isSet(dataDir)) {
         command.dataFolder = parser.value(dataDir);
         if (command.dataFolder.isEmpty())

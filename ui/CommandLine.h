@@ -13,6 +13,14 @@ struct CommandLine {
     QString findText;
     // --data-dir as given; empty when the program chooses.
     QString dataFolder;
+    // --report [PERIOD]: a report of the journal on standard output (or --output), made
+    // without a display, a running Dwellmark or the data folder's lock.
+    bool report = false;
+    QString reportPeriod;   // "today" unless given
+    QString reportFormat;   // "text" unless given; checked here
+    QString reportMachine;  // empty or "all": every machine
+    QString journalFolder;  // --journal, empty: the data folder's journal/
+    QString outputFile;     // --output, empty: standard output
 
     // Set when the command is answered without starting the program: --help and --version
     // (0, the text for standard output) and mistakes (2, a one-line error for standard error).

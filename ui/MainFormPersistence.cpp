@@ -267,6 +267,7 @@ QStringList TfrmMain::saveAllFiles()
     }
     attempt([this] { SaveRuleListToFile(); });
     attempt([this] { SaveSettings(); });
+    attempt([this] { appendJournal(); });
     return failures;
 }
 
@@ -368,6 +369,7 @@ void TfrmMain::btnPurgeClick(bool fromUser)
         // Whatever stands there now, the user asked for it to go: later saves may replace it.
         unreadableDataFiles_.removeAll(name);
     }
+    purgeJournal();
 
     rchWindows->clearLines();
     rchApplications->clearLines();

@@ -31,7 +31,12 @@ void TfrmMain::sampleForegroundWindow(const platform::LocalTime& now)
         setStatusText(0, QString::fromStdU16String(*begun.switchNotice));
 
     std::int32_t pointSeconds = begun.pointSeconds;
+    const std::int32_t economizedBefore = totalPositiveSeconds;
+    const std::int32_t wastedBefore = totalNegativeSeconds;
     GainLosePointWindowMatch(begun.windowKey, pointSeconds, begun.windowSwitched);
+    recordJournalSample(begun.windowKey, begun.executableFileName, sample.imagePath,
+                        totalPositiveSeconds != economizedBefore,
+                        totalNegativeSeconds != wastedBefore);
 
     const std::u16string lastAccess =
         core::FinishTick(ledger, begun, pointSeconds, sample.imagePath, now.hour, now.minute);

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "Dialogs.h"
+#include "core/journal/journal.h"
 #include "ProgramFolderCheck.h"
 #include "platform/process_memory.h"
 
@@ -58,6 +59,7 @@ TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& 
     } else if (dataFolder_ != programFolder_) {
         sayAtStartUp(dataFolderText(dataFolder_));
     }
+    startJournal();
 }
 
 TfrmMain::~TfrmMain()

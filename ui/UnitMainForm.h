@@ -17,6 +17,7 @@
 
 class Dialogs;
 namespace dwellmark::core {
+class Journal;
 class LiveReport;
 }
 class ReportView;
@@ -306,6 +307,21 @@ private:
     // From the first data file to the end of LoadSettings. A message box shown meanwhile runs
     // the event loop, where an autosave or a session end would write half-loaded state.
     bool startupLoading_ = false;
+
+    // ---- day journal (MainFormJournal.cpp) ----
+    // Opens this machine's journal ([Days] Machine, else the host name); a refused name is
+    // said at start.
+    void startJournal();
+    // The tick's sample: which rules of which sign matched it.
+    void recordJournalSample(const std::u16string& windowKey,
+                             const std::u16string& executableFileName,
+                             const std::u16string& imagePath, bool positive, bool negative);
+    // Appends the samples that wait to the day files. Throws dwellmark::core::FileError.
+    void appendJournal();
+    Q_SLOT void appendJournalAtDayEnd();
+    // Removes this machine's journal and forgets what waits.
+    void purgeJournal();
+    std::unique_ptr<dwellmark::core::Journal> journal_;
 
     // ---- points ----
     // Writes the rule list to windowpoints.txt in the encoding it was read in (the ANSI code

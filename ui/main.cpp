@@ -11,6 +11,7 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Dialogs.h"
+#include "ReportCommand.h"
 #include "SingleInstance.h"
 #include "StartupOptions.h"
 #include "UnitMainForm.h"
@@ -21,6 +22,8 @@ int main(int argc, char* argv[])
 {
     const CommandLine command = parseCommandLine(argc, argv);
     if (const std::optional<int> exitCode = answerWithoutStarting(command)) return *exitCode;
+    // Before anything that needs a display or takes the data folder's lock.
+    if (command.report) return runReportCommand(command, argc, argv);
     // Before the application: the choice may tell Qt which display to use.
     dwellmark::platform::DesktopPlan desktopPlan = dwellmark::platform::planDesktop();
     QApplication app(argc, argv);

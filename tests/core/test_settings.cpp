@@ -193,3 +193,43 @@ TEST(Settings, WriteStopsWithTheFilesPath)
     EXPECT_EQ(file.bytes(), "");
     std::filesystem::remove_all(folder);
 }
+
+// [Days] Machine comes and goes with the file like every other key: read, written back, the
+// section's other keys kept; a file without it gets no [Days] section.
+TEST(Settings, DaysMachineIsKept)
+{
+    EXPECT_FALSE(readFrom(mainSettings("MinuteToPlay=5\r\n")).daysMachine);
+    const std::string bytes = "[Days]\r\nFuture=1\r\nMachine= laptop \r\n; note\r\n[Other]\r\nX=1\r\n";
+    const Settings read = readFrom(bytes);
+    ASSERT_TRUE(read.daysMachine);
+    EXPECT_EQ(*read.daysMachine, u"laptop");
+
+    std::string folder = (std::filesystem::temp_directory_path() / "settings-test.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/dwellmark.ini";
+    std::ofstream(path, std::ios::binary) << bytes;
+    const auto contents = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    // Without a value (the window does not change it) the section stays byte for byte.
+    Settings s = read;
+    s.daysMachine.reset();
+    {
+        IniFile onDisk(path);
+        WriteSettings(onDisk, s);
+    }
+    EXPECT_NE(contents().find(bytes), std::string::npos) << contents();
+    {
+        IniFile onDisk(path);
+        s.daysMachine = u"desk";
+        WriteSettings(onDisk, s);
+    }
+    const Settings back = ReadSettings(IniFile(path), kFolder);
+    ASSERT_TRUE(back.daysMachine);
+    EXPECT_EQ(*back.daysMachine, u"desk");
+    EXPECT_NE(contents().find("[Days]\r\nFuture=1\r\nMachine=desk\r\n; note\r\n[Other]\r\nX=1\r\n"),
+              std::string::npos)
+        << contents();
+    std::filesystem::remove_all(folder);
+}

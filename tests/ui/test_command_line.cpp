@@ -13,6 +13,8 @@ private slots:
     void mistakesEndWithOneLineAndCode2_data();
     void mistakesEndWithOneLineAndCode2();
     void helpAndVersionAnswerWithoutStarting();
+    void reportOptions_data();
+    void reportOptions();
 };
 
 void CommandLineTest::requestsAndDataFolder_data()
@@ -80,6 +82,25 @@ void CommandLineTest::mistakesEndWithOneLineAndCode2_data()
     QTest::newRow("data dir empty")
         << QStringList{QStringLiteral("dwellmark"), QStringLiteral("--data-dir=")}
         << QStringLiteral("data-dir");
+    const auto report = [](std::initializer_list<const char*> words) {
+        QStringList list{QStringLiteral("dwellmark"), QStringLiteral("--report")};
+        for (const char* word : words) list << QString::fromUtf8(word);
+        return list;
+    };
+    QTest::newRow("report format") << report({"--format", "pdf"}) << QStringLiteral("pdf");
+    QTest::newRow("report two periods") << report({"today", "week"}) << QStringLiteral("week");
+    QTest::newRow("report empty machine") << report({"--machine="}) << QStringLiteral("machine");
+    QTest::newRow("report empty journal") << report({"--journal="}) << QStringLiteral("journal");
+    QTest::newRow("report empty output") << report({"--output="}) << QStringLiteral("output");
+    QTest::newRow("report with find") << report({"--find"}) << QStringLiteral("--find");
+    QTest::newRow("format without report")
+        << QStringList{QStringLiteral("dwellmark"), QStringLiteral("--format"),
+                       QStringLiteral("csv")}
+        << QStringLiteral("--report");
+    QTest::newRow("journal without report")
+        << QStringList{QStringLiteral("dwellmark"), QStringLiteral("--journal"),
+                       QStringLiteral("/j")}
+        << QStringLiteral("--journal");
 }
 
 void CommandLineTest::mistakesEndWithOneLineAndCode2()
@@ -112,6 +133,51 @@ void CommandLineTest::helpAndVersionAnswerWithoutStarting()
         parseCommandLine({QStringLiteral("dwellmark"), QStringLiteral("--version")});
     QCOMPARE(version.exitCode, std::optional<int>(0));
     QCOMPARE(version.output, QStringLiteral("Dwellmark " DWELLMARK_VERSION "\n"));
+}
+
+void CommandLineTest::reportOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("machine");
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<QString>("output");
+    const auto args = [](std::initializer_list<const char*> words) {
+        QStringList list{QStringLiteral("dwellmark")};
+        for (const char* word : words) list << QString::fromUtf8(word);
+        return list;
+    };
+    const QString today = QStringLiteral("today"), text = QStringLiteral("text");
+    QTest::newRow("defaults") << args({"--report"}) << today << text << QString() << QString()
+                              << QString();
+    QTest::newRow("everything") << args({"--report", "2026-12-01..2026-12-15", "--format", "html",
+                                         "--machine", "laptop", "--journal", "/sync/journal",
+                                         "--output", "/tmp/r.html"})
+                                << QStringLiteral("2026-12-01..2026-12-15")
+                                << QStringLiteral("html") << QStringLiteral("laptop")
+                                << QStringLiteral("/sync/journal") << QStringLiteral("/tmp/r.html");
+    QTest::newRow("period after options")
+        << args({"--format=csv", "--report", "--machine=all", "last-week"})
+        << QStringLiteral("last-week") << QStringLiteral("csv") << QString() << QString()
+        << QString();
+    // The period is checked when the report runs: it needs the day and the locale.
+    QTest::newRow("any period word") << args({"--report", "someday"}) << QStringLiteral("someday")
+                                     << text << QString() << QString() << QString();
+}
+
+void CommandLineTest::reportOptions()
+{
+    QFETCH(QStringList, arguments);
+    const CommandLine command = parseCommandLine(arguments);
+    QVERIFY2(!command.exitCode, qPrintable(command.error));
+    QVERIFY(command.report);
+    QVERIFY(!command.find && !command.show);
+    QTEST(command.reportPeriod, "period");
+    QTEST(command.reportFormat, "format");
+    QTEST(command.reportMachine, "machine");
+    QTEST(command.journalFolder, "journal");
+    QTEST(command.outputFile, "output");
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The text and CSV forms of a report, and what the forms share.
+#include <cstdio>
+#include <limits>
+
+#include "core/days/report_formats.h"
+#include "core/text.h"
+#include "core/time_text.h"
+
+namespace dwellmark::core {
+
+namespace {
+
+void appendCsvField(std::string& out, std::string_view field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out.push_back('"');
+    for (const char c : field) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+std::string machineList(const DayReport& report)
+{
+    if (report.machines.empty()) return "none";
+    std::string text;
+    for (const std::string& name : report.machines) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+std::string periodLine(const DayReport& report)
+{
+    std::string text = DateText(report.period.from);
+    if (report.period.to != report.period.from) text += " to " + DateText(report.period.to);
+    if (!report.periodText.empty() && report.periodText != text)
+        text += " (" + report.periodText + ")";
+    return text;
+}
+
+}  // namespace
+
+std::optional<ReportFormat> ParseReportFormat(std::string_view name)
+{
+    if (name == "text") return ReportFormat::Text;
+    if (name == "csv") return ReportFormat::Csv;
+    if (name == "json") return ReportFormat::Json;
+    if (name == "html") return ReportFormat::Html;
+    return std::nullopt;
+}
+
+std::string WriteReport(const DayReport& report, ReportFormat format)
+{
+    switch (format) {
+        case ReportFormat::Csv:
+            return ReportCsv(report);
+        case ReportFormat::Json:
+            return ReportJson(report);
+        case ReportFormat::Html:
+            return ReportHtml(report);
+        case ReportFormat::Text:
+            break;
+    }
+    return ReportText(report);
+}
+
+std::string DurationText(std::int64_t seconds)
+{
+    constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+    if (seconds >= -kMost && seconds <= kMost)
+        return toUtf8(TotalSecToHMS(static_cast<std::int32_t>(seconds)));
+    // Beyond 68 years only hours grow; the rest is formatted as always.
+    const std::int64_t hours = seconds / 3600;
+    const std::string rest = toUtf8(TotalSecToHMS(static_cast<std::int32_t>(seconds % 3600)));
+    return std::to_string(hours) + rest.substr(rest.find(':'));
+}
+
+std::string ShareText(std::int64_t part, std::int64_t whole)
+{
+    const double share =
+        whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%", share);
+    return text;
+}
+
+std::string ReportText(const DayReport& report)
+{
+    const ReportDay total = PeriodTotals(report);
+    const std::int64_t whole = total.samples * kReportSecondsPerSample;
+    std::string out = "Dwellmark report for " + periodLine(report) + "\n";
+    out += "Machines: " + machineList(report) + "\n";
+    out += "Tracked " + DurationText(whole) + ", economized " +
+           DurationText(total.economizedSamples * kReportSecondsPerSample) + ", wasted " +
+           DurationText(total.wastedSamples * kReportSecondsPerSample);
+    if (total.awaySamples)
+        out += ", away " + DurationText(total.awaySamples * kReportSecondsPerSample);
+    if (total.pausedSamples)
+        out += ", paused " + DurationText(total.pausedSamples * kReportSecondsPerSample);
+    out += "\n";
+    const auto table = [&](const char* title, const std::vector<KeyTotal>& totals,
+                           const std::vector<std::string>& texts) {
+        out += "\n";
+        out += title;
+        out += "\n";
+        if (totals.empty()) out += "  (none)\n";
+        std::size_t width = 8;
+        for (const KeyTotal& t : totals)
+            width = std::max(width, DurationText(t.samples * kReportSecondsPerSample).size());
+        for (const KeyTotal& t : totals) {
+            const std::string duration = DurationText(t.samples * kReportSecondsPerSample);
+            std::string share = ShareText(t.samples, total.samples);
+            out += "  " + std::string(width - duration.size(), ' ') + duration + "  " +
+                   std::string(share.size() < 6 ? 6 - share.size() : 0, ' ') + share + "  " +
+                   texts[t.key] + "\n";
+        }
+    };
+    table("Applications", ApplicationTotals(report), report.applications);
+    table("Windows", WindowTotals(report), report.windows);
+    return out;
+}
+
+std::string ReportCsv(const DayReport& report)
+{
+    std::string out =
+        "date,machine,application,window,seconds,economized_seconds,wasted_seconds\r\n";
+    out.reserve(report.rows.size() * 120);
+    for (const ReportRow& row : report.rows) {
+        out += DateText(report.days[static_cast<std::size_t>(row.day)].date);
+        out.push_back(',');
+        appendCsvField(out, report.machines[row.machine]);
+        out.push_back(',');
+        appendCsvField(out, report.applications[row.application]);
+        out.push_back(',');
+        appendCsvField(out, report.windows[row.window]);
+        out.push_back(',');
+        out += std::to_string(row.samples * kReportSecondsPerSample);
+        out.push_back(',');
+        out += std::to_string(row.economizedSamples * kReportSecondsPerSample);
+        out.push_back(',');
+        out += std::to_string(row.wastedSamples * kReportSecondsPerSample);
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace dwellmark::core

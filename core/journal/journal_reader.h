@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/journal/journal_line.h"
+#include "core/journal/local_time.h"
+
+namespace dwellmark::core {
+
+// Cuts bytes that arrive in pieces into lines. A line longer than kLongestLine is dropped
+// whole (counted in overlong()); a last piece without its LF is a torn line, dropped too.
+class JournalLineSplitter {
+public:
+    static constexpr std::size_t kLongestLine = std::size_t{16} << 20;
+
+    // Calls `line` with each complete line of `bytes` (without its LF).
+    void feed(std::string_view bytes, const std::function<void(std::string_view)>& line);
+    // True when a torn line was left at the end.
+    bool finish();
+    std::size_t overlong() const { return overlong_; }
+
+private:
+    std::string partial_;
+    bool skipping_ = false;  // inside a line that is too long
+    std::size_t overlong_ = 0;
+};
+
+// Every complete line of one day's file, streamed. Throws FileError when the file cannot be
+// opened or read, or is no regular file. Returns the number of lines too long to keep;
+// `tornLast` tells whether a torn last line was dropped.
+std::size_t ReadJournalDayLines(const std::filesystem::path& file,
+                                const std::function<void(std::string_view)>& line,
+                                bool* tornLast = nullptr);
+
+// One day's file decoded; lines of another shape are counted, not kept.
+struct JournalDay {
+    std::vector<JournalLine> lines;
+    std::size_t skipped = 0;  // of another shape or too long
+    bool tornLast = false;
+};
+JournalDay ReadJournalDay(const std::filesystem::path& file);
+
+// The machines of a journal folder: its subfolders that are machine names, sorted. Throws
+// FileError when the folder cannot be listed.
+std::vector<std::string> JournalMachines(const std::filesystem::path& journalFolder);
+
+// The day files of a machine's folder from `from` to `to`, by date. Other names are left out
+// (a sync tool's temporary files among them). Throws FileError when the folder cannot be
+// listed.
+std::vector<std::pair<CivilDate, std::filesystem::path>> JournalDayFiles(
+    const std::filesystem::path& machineFolder, CivilDate from, CivilDate to);
+
+}  // namespace dwellmark::core

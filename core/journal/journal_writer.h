@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/journal/journal_line.h"
+#include "core/journal/local_time.h"
+
+namespace dwellmark::core {
+
+// Samples of one kind and one window, one every 3 seconds from `start` on.
+struct JournalRun {
+    std::int64_t start = 0;  // unix seconds of the first sample
+    std::int64_t last = 0;   // unix seconds of the last sample
+    std::int32_t samples = 0;
+    JournalKind kind = JournalKind::Window;
+    RuleSign sign = RuleSign::None;
+    std::u16string windowKey;
+    std::u16string applicationKey;
+};
+
+// A run's part within one local day, as its line holds it.
+struct DayLine {
+    CivilDate date;
+    JournalLine line;
+};
+
+// The run's lines, one per local day it touches: a run that crosses midnight is split there,
+// the samples before it staying with the day they were taken on.
+std::vector<DayLine> SplitRunAtMidnight(const JournalRun& run, const LocalTimeZone& zone);
+
+// The file of one day in a machine's folder: "YYYY-MM-DD.tsv".
+std::filesystem::path JournalDayFile(const std::filesystem::path& machineFolder, CivilDate date);
+
+// Appends runs to the files of their days in `machineFolder` (created when missing). Each
+// day's lines go in one write at the end of its file; a file that ends in a torn line (a kill
+// during an earlier write) has that piece cut first, which no reader counted. Runs whose lines
+// were written leave `runs`; on a failure the file is cut back to where it ended, the runs
+// not yet written stay in `runs`, and FileError names the file and the reason.
+void AppendJournalRuns(const std::filesystem::path& machineFolder, std::vector<JournalRun>& runs,
+                       const LocalTimeZone& zone);
+
+}  // namespace dwellmark::core
