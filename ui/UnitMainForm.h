@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/regex_matcher.h"
 #include "core/sampling_tick.h"
@@ -21,6 +22,7 @@ class LiveReport;
 }
 class ReportView;
 class TMediaPlayer;
+class TextFitRow;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -53,6 +55,8 @@ public:
 
     static constexpr int kHotkeyId = 100;
     static constexpr int kTickIntervalMs = 3000;
+    // Room kept below the last control of a page, and right of the bottom panel's last one.
+    static constexpr int kFitMargin = 4;
 
     // ---- Paths --------------------------------------------------------------------------
     QString programFile() const { return programFile_; }
@@ -65,6 +69,9 @@ public:
 
     // ---- Status bar ---------------------------------------------------------------------
     void setStatusText(int panel, const QString& text);
+    // Shows a time or total in `label`, which takes its text's width and makes room for it in
+    // its row.
+    void showFittedText(QLabel* label, const QString& text);
     QString statusText(int panel) const;
 
     // ---- Tray icon state (index into imglstIcons, hint and balloon text) -----------------
@@ -241,6 +248,10 @@ private:
     // The width of a notebook page at the design size. The right-hand gaps of the controls
     // that stretch or hold right are measured against it.
     static constexpr int kDesignPageWidth = 695;
+    // The rows whose labels show times and totals, and the blank place under the status
+    // bar's total time (its panel keeps to it).
+    std::vector<TextFitRow*> textRows_;
+    QWidget* statusTotalPlace_ = nullptr;
     void connectHandlers();
     // Each feature wires its own controls (MainForm<Feature>.cpp).
     void connectReportHandlers();
@@ -248,6 +259,8 @@ private:
     void connectPersistenceHandlers();
     void connectShellHandlers();
     void connectKeyboardAndReaders();
+    // Once every scroll area exists (the pages' come with the fit).
+    void nameScrollBars();
     // Start-up loads: the history and point-progress files (constructor), the rule list
     // (after LoadSettings).
     void loadDataFiles();
