@@ -6,6 +6,8 @@
 #   - start-up: from the launch to the main window shown;
 #   - CPU per tick of the whole process (every thread) with the Windows page shown, with the
 #     window minimized, and after a start hidden in the tray;
+#   - the same shown and minimized with the accessibility bus on, as whenever a screen reader
+#     runs (at-spi's bus, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1);
 #   - threads and resident memory.
 # Each CPU figure reads "ms per tick, share of one core, context switches per tick".
 # CPU time is the sum of every thread's run time from /proc/PID/task/*/schedstat (nanoseconds);
@@ -15,7 +17,8 @@
 # Usage: bench/whole_program.sh [BUILD_PROGRAM_DIR]    (default: build/dwellmark)
 # Environment: SECONDS_PER_STATE (default 30), HISTORIES (default "0:year 100000:year
 # 1000000:year 1000000:long"), SORT_BY (1 time spent, 2 last access; default 1),
-# PERF_FOLDER (when set, a perf profile of each state is recorded there).
+# PERF_FOLDER (when set, a perf profile of each state is recorded there), ACCESSIBLE (0 leaves
+# out the states with the accessibility bus on).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY_FOR_BENCH:-}" ]; then
@@ -26,12 +29,15 @@ program_dir=$1
 seconds_per_state=${SECONDS_PER_STATE:-30}
 histories=${HISTORIES:-"0:year 100000:year 1000000:year 1000000:long"}
 sort_by=${SORT_BY:-1}
+accessible=${ACCESSIBLE:-1}
 tick_seconds=3
 
 work=$(mktemp -d /tmp/dwellmark-bench.XXXXXX)
 pid=
+bus_pid=
 cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null && wait "$bus_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -138,15 +144,16 @@ settle() {
   done
 }
 
-launch() {  # $1 folder; sets $pid and $startup_s (to the window shown, or to the first tick)
-  local t0
+launch() {  # $1 folder, then NAME=VALUE settings for the program; sets $pid and $startup_s
+  local t0 folder=$1
+  shift
   t0=$(date +%s%N)
-  "$1/dwellmark" >"$1/log" 2>&1 &
+  env "$@" "$folder/dwellmark" >"$folder/log" 2>&1 &
   pid=$!
   for _ in $(seq 600); do
     [ -n "$(main_window)" ] && xwininfo -id "$(main_window)" 2>/dev/null | grep -q IsViewable &&
       break
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended: $(cat "$1/log")" >&2; exit 1; }
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended: $(cat "$folder/log")" >&2; exit 1; }
     sleep 0.02
   done
   startup_s=$(awk -v t=$(($(date +%s%N) - t0)) 'BEGIN { printf "%.2f", t / 1e9 }')
@@ -182,10 +189,35 @@ s = 0
 for i in range(3_000_000): s += i
 print("%.0f" % ((time.process_time() - t) * 1000))'
 }
+# Shown, then minimized: a run with the Windows page shown, measured in both states.
+shown_then_minimized() {  # $1 folder, $2 name of the states, then the program's settings
+  local folder=$1 name=$2
+  shift 2
+  launch "$folder" "$@"
+  startup=$startup_s
+  show_windows_page
+  settle
+  sleep $((2 * tick_seconds))
+  shown=$(measure "$name-shown")
+  threads_shown=$(cat "$work/threads")
+  rss=$(rss_mb)
+  xdotool windowminimize --sync "$(main_window)" 2>/dev/null || true
+  sleep $((2 * tick_seconds))
+  minimized=$(measure "$name-minimized")
+  stop
+}
+
+# The accessibility bus of the session, as a screen reader finds it. The program takes part
+# only when told to (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), so the other states measure as before.
+if [ "$accessible" != 0 ]; then
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+  bus_pid=$!
+fi
+
 printf 'Load average: %s; reference loop: %s ms of CPU\n\n' "$(cut -d' ' -f1-3 /proc/loadavg)" \
   "$(reference_ms)"
-printf '| history | start-up to window | CPU/tick shown | CPU/tick minimized | CPU/tick hidden | threads (shown / hidden) | RSS shown |\n'
-printf '|---|---|---|---|---|---|---|\n'
+printf '| history | start-up to window | CPU/tick shown | CPU/tick minimized | CPU/tick hidden | CPU/tick shown, accessible | CPU/tick minimized, accessible | threads (shown / hidden) | RSS shown |\n'
+printf '|---|---|---|---|---|---|---|---|---|\n'
 for history in $histories; do
   keys=${history%%:*}
   spread=${history#*:}
@@ -197,18 +229,21 @@ for history in $histories; do
   cp "$folder/windows.txt" "$folder/applications.txt" "$work/"
 
   write_settings "$folder" 0
-  launch "$folder"
-  startup=$startup_s
-  show_windows_page
-  settle
-  sleep $((2 * tick_seconds))
-  shown=$(measure "$keys-$spread-shown")
-  threads_shown=$(cat "$work/threads")
-  rss=$(rss_mb)
-  xdotool windowminimize --sync "$(main_window)" 2>/dev/null || true
-  sleep $((2 * tick_seconds))
-  minimized=$(measure "$keys-$spread-minimized")
-  stop
+  shown_then_minimized "$folder" "$keys-$spread"
+  plain_startup=$startup
+  plain_shown=$shown
+  plain_minimized=$minimized
+  plain_threads_shown=$threads_shown
+  plain_rss=$rss
+  accessible_shown=-
+  accessible_minimized=-
+  if [ "$accessible" != 0 ]; then
+    # The same history again (the killed run did not save), read by the accessibility bus.
+    cp "$work/windows.txt" "$work/applications.txt" "$folder/"
+    shown_then_minimized "$folder" "$keys-$spread-accessible" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    accessible_shown=$shown
+    accessible_minimized=$minimized
+  fi
 
   # The same history again (the killed run did not save), started hidden in the tray.
   cp "$work/windows.txt" "$work/applications.txt" "$folder/"
@@ -223,6 +258,7 @@ for history in $histories; do
   stop
   rm -rf "$folder" "$work/windows.txt" "$work/applications.txt"
 
-  printf '| %s keys, %s | %s s | %s | %s | %s | %s / %s | %s MB |\n' "$keys" "$spread" \
-    "$startup" "$shown" "$minimized" "$hidden" "$threads_shown" "$threads_hidden" "$rss"
+  printf '| %s keys, %s | %s s | %s | %s | %s | %s | %s | %s / %s | %s MB |\n' "$keys" "$spread" \
+    "$plain_startup" "$plain_shown" "$plain_minimized" "$hidden" "$accessible_shown" \
+    "$accessible_minimized" "$plain_threads_shown" "$threads_hidden" "$plain_rss"
 done

@@ -234,9 +234,11 @@ void LiveReport::update(std::uint32_t position)
         const std::size_t index = lines_.erase(position, inOrder);
         if (!previous_) {
             edits_.push_back({Edit::Erase, static_cast<std::uint32_t>(index), position, was});
+            noteErased(index);
         }
     } else if (!previous_) {
         edits_.push_back({Edit::Change, 0, position, was});
+        noteChanged(lines_.indexOf(position, inOrder));
     }
     const std::size_t oldLength = lineLength(position);
     totalSamples_ += static_cast<std::uint64_t>(static_cast<std::int64_t>(now.samples)) -
@@ -244,8 +246,10 @@ void LiveReport::update(std::uint32_t position)
     was = now;
     if (moves) {
         const std::size_t index = lines_.insert(position, inOrder);
-        if (!previous_)
+        if (!previous_) {
             edits_.push_back({Edit::Insert, static_cast<std::uint32_t>(index), position, now});
+            noteInserted(index);
+        }
     }
     if (position == longestPosition_ && lineLength(position) < oldLength) {
         longestStale_ = true;
@@ -254,11 +258,61 @@ void LiveReport::update(std::uint32_t position)
     }
 }
 
+void LiveReport::noteErased(std::size_t index)
+{
+    if (!changedAny_) {
+        changedAny_ = true;
+        changedFirst_ = changedEnd_ = index;
+        return;
+    }
+    // The lines after the erased one move up by one; the gap it leaves is a change.
+    changedEnd_ = std::max(index, index < changedEnd_ ? changedEnd_ - 1 : changedEnd_);
+    changedFirst_ = std::min(changedFirst_, index);
+}
+
+void LiveReport::noteInserted(std::size_t index)
+{
+    if (!changedAny_) {
+        changedAny_ = true;
+        changedFirst_ = index;
+        changedEnd_ = index + 1;
+        return;
+    }
+    changedEnd_ = index <= changedEnd_ ? changedEnd_ + 1 : index + 1;
+    changedFirst_ = std::min(changedFirst_, index);
+}
+
+void LiveReport::noteChanged(std::size_t index)
+{
+    if (!changedAny_) {
+        changedAny_ = true;
+        changedFirst_ = index;
+        changedEnd_ = index + 1;
+        return;
+    }
+    changedFirst_ = std::min(changedFirst_, index);
+    changedEnd_ = std::max(changedEnd_, index + 1);
+}
+
+bool LiveReport::changedLines(ChangedLines* changed) const
+{
+    if (!built_ || previous_) return false;
+    const std::size_t count = lineCount();
+    if (!changedAny_) {
+        *changed = {count, previousCount_, count};
+        return true;
+    }
+    // The lines after the change are the same number in both contents.
+    *changed = {changedFirst_, previousCount_ - (count - changedEnd_), changedEnd_};
+    return true;
+}
+
 void LiveReport::refresh(ReportOrder order)
 {
     ++version_;
     previous_.reset();
     edits_.clear();
+    changedAny_ = false;
     previousCount_ = lineCount();
     previousGeneration_ = drivingGeneration();
     const bool stale = !built_ || order != order_ || counts_.generation() != countsGeneration_ ||
@@ -287,6 +341,7 @@ void LiveReport::refresh(ReportOrder order)
             if (!previous_) {
                 edits_.push_back(
                     {Edit::Insert, static_cast<std::uint32_t>(index), position, shown_[p]});
+                noteInserted(index);
             }
             noteLength(position);
         }

@@ -53,6 +53,17 @@ public:
     std::size_t previousLineCount() const;
     std::u16string previousLine(std::size_t index) const;
 
+    // Where the last refresh changed the lines, known without comparing any: lines
+    // [first, previousEnd) of the earlier content became lines [first, end), and the lines
+    // before and after are the same in both. False when the last refresh built the view anew
+    // or changed too much to follow (then only a comparison tells).
+    struct ChangedLines {
+        std::size_t first = 0;
+        std::size_t previousEnd = 0;
+        std::size_t end = 0;
+    };
+    bool changedLines(ChangedLines* changed) const;
+
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
@@ -114,6 +125,14 @@ private:
     std::vector<Edit> edits_;
     std::size_t previousCount_ = 0;
     std::uint64_t previousGeneration_ = 0;
+    // The lines the last refresh touched, [changedFirst_, changedEnd_) as they stand now;
+    // nothing touched while changedAny_ is false.
+    bool changedAny_ = false;
+    std::size_t changedFirst_ = 0;
+    std::size_t changedEnd_ = 0;
+    void noteErased(std::size_t index);
+    void noteInserted(std::size_t index);
+    void noteChanged(std::size_t index);
 };
 
 }  // namespace dwellmark::core

@@ -19,13 +19,14 @@
 #include <utility>
 #include <vector>
 
+#include "DesignFont.h"
+#include "TextFitRow.h"
 #include "UnitMainForm.h"
 
 namespace {
 
 constexpr int kDesignClientHeight = 490;
-// Room kept below the last control of a page, and right of the bottom panel's last one.
-constexpr int kMargin = 4;
+constexpr int kMargin = TfrmMain::kFitMargin;
 // Height of the smallest window: the tabs, a few rows of a page and the bottom panel.
 constexpr int kMinimumClientHeight = 300;
 
@@ -48,8 +49,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Resize) {
-            const int extra = std::max(
-                0, static_cast<QResizeEvent*>(event)->size().height() - kDesignClientHeight);
+            const int extra = std::max(0, static_cast<QResizeEvent*>(event)->size().height() -
+                                              scaled(kDesignClientHeight));
             page_->setMinimumHeight(pageMinimum_ + extra);
             group_->resize(group_->width(), groupHeight_ + extra);
             list_->resize(list_->width(), listHeight_ + extra);
@@ -166,7 +167,10 @@ void TfrmMain::fitLayout()
         edtFindActivateWindow->width(),
         std::min(edtFindActivateWindow->height(), statusTop - edtFindActivateWindow->y()));
 
-    fitChoiceWidths(this, kDesignPageWidth);
+    fitChoiceWidths(this, scaled(kDesignPageWidth));
+    // The times and totals take as many hour digits as they need.
+    textRows_ = {new TextFitRow({Label8, lblEconomizedTime, Label9, lblWastedTime}),
+                 new TextFitRow({lblStartTime, Label10, lblEndTime})};
 
     const int current = TabbedNotebook1->currentIndex();
     for (int index = 2; index < TabbedNotebook1->count(); ++index) {
@@ -180,5 +184,5 @@ void TfrmMain::fitLayout()
     for (const QWidget* child : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child != StatusBar1) bottomRight = std::max(bottomRight, child->geometry().right() + 1);
     }
-    setMinimumSize(bottomRight + kMargin, kMinimumClientHeight);
+    setMinimumSize(bottomRight + kMargin, scaled(kMinimumClientHeight));
 }

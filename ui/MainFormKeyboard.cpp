@@ -2,7 +2,9 @@
 // The window without a mouse and with a screen reader: a spoken name for every control, Alt
 // mnemonics on the captions, Ctrl+Tab between the pages, Escape to clear the find box.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,11 +12,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
+#include <utility>
 
 #include "ReportView.h"
 #include "TMediaPlayer.h"
@@ -57,7 +63,78 @@ void nameSoundControls(TMediaPlayer* player, QLineEdit* fileBox, QToolButton* ch
     }
 }
 
+// Enter or Space on a focused label acts as a click on it.
+class KeyActivation final : public QObject {
+public:
+    KeyActivation(QWidget* target, std::function<void()> activate)
+        : QObject(target), activate_(std::move(activate))
+    {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+        activate_();
+        return true;
+    }
+
+private:
+    std::function<void()> activate_;
+};
+
+// A page's mnemonic turns to the page, as the tab bar does, and then takes the focus into it:
+// the first control of the page the Tab key would reach.
+class PageMnemonicFocus final : public QObject {
+public:
+    explicit PageMnemonicFocus(QTabWidget* notebook) : QObject(notebook), notebook_(notebook)
+    {
+        notebook->tabBar()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut) return false;
+        const QKeySequence pressed = static_cast<QShortcutEvent*>(event)->key();
+        for (int page = 0; page < notebook_->count(); ++page) {
+            if (QKeySequence::mnemonic(notebook_->tabText(page)) != pressed) continue;
+            if (!notebook_->isTabEnabled(page)) return false;
+            notebook_->setCurrentIndex(page);
+            focusFirstControl(notebook_->widget(page));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static void focusFirstControl(QWidget* page)
+    {
+        for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+            if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+                w->isVisibleTo(page) && !w->focusProxy()) {
+                w->setFocus(Qt::ShortcutFocusReason);
+                return;
+            }
+        }
+    }
+
+    QTabWidget* notebook_;
+};
+
 }  // namespace
+
+void TfrmMain::nameScrollBars()
+{
+    // Each scroll bar is named after what it scrolls: a reader meets several on every page.
+    for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>()) {
+        QString owner = area->accessibleName();
+        if (owner.isEmpty()) owner = area->objectName();
+        area->verticalScrollBar()->setAccessibleName(owner +
+                                                     QStringLiteral(" vertical scroll bar"));
+        area->horizontalScrollBar()->setAccessibleName(owner +
+                                                       QStringLiteral(" horizontal scroll bar"));
+    }
+}
 
 void TfrmMain::connectKeyboardAndReaders()
 {
@@ -82,6 +159,27 @@ void TfrmMain::connectKeyboardAndReaders()
                       QStringLiteral("Negative window sound"));
     nameSoundControls(mediaMinuteToPlay, edtSoundMinuteToPlay, btnMinuteToPlayLoad,
                       QStringLiteral("Chime sound"));
+    Image1->setAccessibleName(QStringLiteral("Dwellmark logo"));
+    StatusBar1->setAccessibleName(QStringLiteral("Status bar"));
+    if (auto* keys = hotkeyFindActivateWindow->findChild<QLineEdit*>()) {
+        keys->setAccessibleName(QStringLiteral("Hotkey keys"));
+    }
+
+    // ---- The times and totals: read-only stops, each where it stands on the page ----
+    for (QLabel* value :
+         {lblEconomizedTime, lblWastedTime, lblStartTime, lblEndTime, statusPanels[1]}) {
+        value->setFocusPolicy(Qt::TabFocus);
+    }
+    QWidget::setTabOrder(cbxShowBalloonHint, lblEconomizedTime);
+    QWidget::setTabOrder(lblEconomizedTime, lblWastedTime);
+    QWidget::setTabOrder(btnPurge, lblStartTime);
+    QWidget::setTabOrder(lblStartTime, lblEndTime);
+    QWidget::setTabOrder(edtFindActivateWindow, statusPanels[1]);
+
+    // ---- The product link: a Tab stop that Enter or Space opens ----
+    Label1->setFocusPolicy(Qt::StrongFocus);
+    QWidget::setTabOrder(btnCheckForUpdates, Label1);
+    new KeyActivation(Label1, [this] { btnRegisterClick(); });
 
     // ---- Mnemonics: the pages and the bottom panel are always in sight, so their letters
     // are kept free on every page ----
@@ -108,6 +206,8 @@ void TfrmMain::connectKeyboardAndReaders()
     underline(cbxPurgeHistoryOnExit, 22);       // Purge all history on e&xit
     underline(cbxMinuteToPlay, 25);             // Play sound when the time &hits :
     underline(btnCheckForUpdates, 0);           // &Check for updates
+
+    new PageMnemonicFocus(TabbedNotebook1);
 
     // ---- Pages from anywhere in the window ----
     const auto turnPage = [this](int step) {

@@ -27,6 +27,7 @@
 
 #include "DesignFont.h"
 #include "Pictures.h"
+#include "ReaderLabels.h"
 #include "ReportView.h"
 #include "RightEdgeAnchors.h"
 #include "StandardEditActions.h"
@@ -69,6 +70,13 @@ constexpr int kText10pt = 13;
 constexpr int kText14pt = 19;
 constexpr int kText16pt = 21;
 
+// A design place at the design scale.
+QRect designPlace(QRect design)
+{
+    return {scaled(design.x()), scaled(design.y()), scaled(design.width()),
+            scaled(design.height())};
+}
+
 template <class T>
 T* make(QObject* parent, const char* name)
 {
@@ -83,7 +91,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int
 {
     auto* l = make<QLabel>(parent, name);
     l->setText(text);
-    l->move(x, y);
+    l->move(scaled(x), scaled(y));
     l->adjustSize();
     return l;
 }
@@ -114,7 +122,7 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, QRec
 {
     auto* c = make<QCheckBox>(parent, name);
     c->setText(text);
-    c->setGeometry(place);
+    c->setGeometry(designPlace(place));
     c->setChecked(checked);
     return c;
 }
@@ -126,7 +134,7 @@ QSpinBox* spinEdit(QWidget* parent, const char* name, int min, int max, int step
     s->setRange(min, max);
     s->setSingleStep(step);
     s->setValue(value);
-    s->setGeometry(place);
+    s->setGeometry(designPlace(place));
     return s;
 }
 
@@ -134,7 +142,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 {
     auto* b = make<QPushButton>(parent, name);
     b->setText(text);
-    b->setGeometry(place);
+    b->setGeometry(designPlace(place));
     b->setAutoDefault(false);
     return b;
 }
@@ -143,23 +151,23 @@ QToolButton* folderButton(QWidget* parent, const char* name, QRect place)
 {
     auto* b = make<QToolButton>(parent, name);
     b->setIcon(b->style()->standardIcon(QStyle::SP_DirOpenIcon));
-    b->setIconSize(QSize(16, 16));
+    b->setIconSize(QSize(scaled(16), scaled(16)));
     b->setAutoRaise(true);
-    b->setGeometry(place);
+    b->setGeometry(designPlace(place));
     return b;
 }
 
 QLineEdit* edit(QWidget* parent, const char* name, QRect place)
 {
     auto* e = make<QLineEdit>(parent, name);
-    e->setGeometry(place);
+    e->setGeometry(designPlace(place));
     return e;
 }
 
 TMediaPlayer* mediaPlayer(QWidget* parent, const char* name, QRect place)
 {
     auto* m = make<TMediaPlayer>(parent, name);
-    m->setGeometry(place);
+    m->setGeometry(designPlace(place));
     return m;
 }
 
@@ -204,10 +212,12 @@ void TfrmMain::buildLayout()
 {
     // The design font goes to the whole application: under a style sheet, widgets take the
     // application's font rather than their parent's, and the menus and dialogs match too.
+    // Before the labels whose reader interfaces it gives.
+    installReaderLabels();
     QApplication::setFont(designFont(kBodyText));
     setFont(designFont(kBodyText));
     setWindowIcon(programIcon());
-    resize(kDesignClientWidth, kDesignClientHeight);
+    resize(scaled(kDesignClientWidth), scaled(kDesignClientHeight));
     auto* central = make<QWidget>(this, "frmMainClient");
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -250,7 +260,7 @@ void TfrmMain::buildLayout()
     auto* points = make<QWidget>(TabbedNotebook1, "tabPoints");
     TabbedNotebook1->addTab(points, QStringLiteral("Points"));
     Panel3 = make<QWidget>(points, "Panel3");
-    Panel3->setGeometry(0, 0, kDesignPageWidth, 211);
+    Panel3->setGeometry(designPlace({0, 0, kDesignPageWidth, 211}));
     Label2 = label(Panel3, "Label2",
                    QStringLiteral("The Window/Application point system is so you can be productive "
                                   "and mark windows or applications with a positive or negative "
@@ -259,7 +269,7 @@ void TfrmMain::buildLayout()
                    1, 5);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setGeometry(1, 5, 564, 26);
+    Label2->setGeometry(designPlace({1, 5, 564, 26}));
     Label3 = label(Panel3, "Label3", QStringLiteral("Total Points:"), 5, 46);
     spineditTotalPoints =
         spinEdit(Panel3, "spineditTotalPoints", -999999, 999999, 10, 0, {71, 41, 51, 22});
@@ -300,7 +310,7 @@ void TfrmMain::buildLayout()
 
     GroupBox1 = make<QGroupBox>(points, "GroupBox1");
     GroupBox1->setTitle(QStringLiteral("Window Point System"));
-    GroupBox1->setGeometry(14, 211, 310, 173);
+    GroupBox1->setGeometry(designPlace({14, 211, 310, 173}));
     Label5 = label(GroupBox1, "Label5", QStringLiteral("Partial Window Title"), 4, 28);
     Label5->setToolTip(QStringLiteral("Partial window title or exe name"));
     edtWindowPoint = edit(GroupBox1, "edtWindowPoint", {110, 22, 123, 21});
@@ -324,7 +334,7 @@ void TfrmMain::buildLayout()
     btnAddWindowPoints =
         button(GroupBox1, "btnAddWindowPoints", QStringLiteral("Add"), {228, 49, 61, 24});
     lstbxWindowPoints = make<QListWidget>(GroupBox1, "lstbxWindowPoints");
-    lstbxWindowPoints->setGeometry(2, 79, 293, 88);
+    lstbxWindowPoints->setGeometry(designPlace({2, 79, 293, 88}));
     lstbxWindowPoints->setSelectionMode(QAbstractItemView::SingleSelection);
     popupWindowPoints = make<QMenu>(this, "popupWindowPoints");
     Delete2 = make<QAction>(this, "Delete2");
@@ -335,9 +345,9 @@ void TfrmMain::buildLayout()
 
     // Panel3 spans the page's width; the sound paths stretch with it and their folder buttons
     // hold right.
-    auto* pointsPage = new RightEdgeAnchors(points, kDesignPageWidth);
+    auto* pointsPage = new RightEdgeAnchors(points, scaled(kDesignPageWidth));
     pointsPage->stretch(Panel3);
-    auto* soundRows = new RightEdgeAnchors(Panel3, kDesignPageWidth);
+    auto* soundRows = new RightEdgeAnchors(Panel3, scaled(kDesignPageWidth));
     soundRows->stretch(edtSoundPositiveWindow);
     soundRows->holdRight(btnLoadSoundPositiveWindow);
     soundRows->stretch(edtSoundNegativeWindow);
@@ -375,7 +385,7 @@ void TfrmMain::buildLayout()
     // The hotkey is fixed: the control only shows it.
     hotkeyFindActivateWindow = make<QKeySequenceEdit>(settings, "hotkeyFindActivateWindow");
     hotkeyFindActivateWindow->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
-    hotkeyFindActivateWindow->setGeometry(16, 138, 161, 19);
+    hotkeyFindActivateWindow->setGeometry(designPlace({16, 138, 161, 19}));
     hotkeyFindActivateWindow->setEnabled(false);
     hotkeyFindActivateWindow->setToolTip(QStringLiteral(
         "Press this hotkey and it will automatically show Dwellmark and let you type "
@@ -391,12 +401,12 @@ void TfrmMain::buildLayout()
     Label7 =
         label(settings, "Label7",
               QStringLiteral("modulo (ie 15 will play at 1:00, 1:15, 1:30, and 1:45)"), 439, 3);
-    Label7->resize(254, 13);
+    Label7->resize(scaled(254), scaled(13));
     Label7->setToolTip(chimeHint);
     mediaMinuteToPlay = mediaPlayer(settings, "mediaMinuteToPlay", {223, 25, 57, 30});
     edtSoundMinuteToPlay = edit(settings, "edtSoundMinuteToPlay", {286, 25, 378, 21});
     btnMinuteToPlayLoad = folderButton(settings, "btnMinuteToPlayLoad", {670, 22, 23, 22});
-    auto* chimeRow = new RightEdgeAnchors(settings, kDesignPageWidth);
+    auto* chimeRow = new RightEdgeAnchors(settings, scaled(kDesignPageWidth));
     chimeRow->stretch(edtSoundMinuteToPlay);
     chimeRow->holdRight(btnMinuteToPlayLoad);
 
@@ -404,7 +414,7 @@ void TfrmMain::buildLayout()
     auto* about = make<QWidget>(TabbedNotebook1, "tabAbout");
     TabbedNotebook1->addTab(about, QStringLiteral("About"));
     Image1 = make<QLabel>(about, "Image1");
-    Image1->setGeometry(16, 17, 33, 32);
+    Image1->setGeometry(designPlace({16, 17, 33, 32}));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(programPicture());
     sttextLabel = boldLabel(about, "sttextLabel", QStringLiteral("Dwellmark"), 55, 17, kText14pt);
@@ -415,7 +425,7 @@ void TfrmMain::buildLayout()
     memoAbout = make<QPlainTextEdit>(about, "memoAbout");
     memoAbout->setReadOnly(true);
     memoAbout->setFrameShape(QFrame::NoFrame);
-    memoAbout->setGeometry(16, 91, 299, 120);
+    memoAbout->setGeometry(designPlace({16, 91, 299, 120}));
     memoAbout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memoAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     {
@@ -450,7 +460,7 @@ void TfrmMain::buildLayout()
 
     // ---- Bottom panel ----
     Panel2 = make<QWidget>(central, "Panel2");
-    Panel2->setFixedHeight(kBottomPanelHeight);
+    Panel2->setFixedHeight(scaled(kBottomPanelHeight));
     column->addWidget(Panel2);
     cbxPauseLiveData =
         checkBox(Panel2, "cbxPauseLiveData", QStringLiteral("Pause"), {8, 10, 57, 17}, false);
@@ -462,11 +472,11 @@ void TfrmMain::buildLayout()
     btnRefresh->setEnabled(false);
     rdoSortByTimeSpent = make<QRadioButton>(Panel2, "rdoSortByTimeSpent");
     rdoSortByTimeSpent->setText(QStringLiteral("Sort by Time Spent"));
-    rdoSortByTimeSpent->setGeometry(152, 10, 113, 17);
+    rdoSortByTimeSpent->setGeometry(designPlace({152, 10, 113, 17}));
     rdoSortByTimeSpent->setChecked(true);
     rdoSortByLastAccess = make<QRadioButton>(Panel2, "rdoSortByLastAccess");
     rdoSortByLastAccess->setText(QStringLiteral("Sort by Last Access"));
-    rdoSortByLastAccess->setGeometry(268, 10, 122, 17);
+    rdoSortByLastAccess->setGeometry(designPlace({268, 10, 122, 17}));
     btnPurge = button(Panel2, "btnPurge", QStringLiteral("Purge all history"), {393, 6, 89, 25});
     lblStartTime = boldLabel(Panel2, "lblStartTime", QStringLiteral("00:00"), 488, 5, kText16pt);
     lblStartTime->setToolTip(QStringLiteral("Start Time"));
@@ -482,18 +492,19 @@ void TfrmMain::buildLayout()
     panel2Layout->setSpacing(0);
     panel2Layout->addStretch(1);
     StatusBar1 = make<QStatusBar>(Panel2, "StatusBar1");
-    StatusBar1->setFixedHeight(kStatusBarHeight);
+    StatusBar1->setFixedHeight(scaled(kStatusBarHeight));
     StatusBar1->setSizeGripEnabled(true);
     panel2Layout->addWidget(StatusBar1);
     // Panel 0 is 500 pixels wide; panel 1, the last, takes the rest of the bar, right-aligned.
     statusPanels[0] = make<QLabel>(StatusBar1, "StatusBar1Panel0");
     statusPanels[0]->setText(QStringLiteral("Welcome to Dwellmark"));
-    statusPanels[0]->setFixedWidth(500);
+    statusPanels[0]->setFixedWidth(scaled(500));
     // The total time changes at every tick. A panel in the bar's layout would have the whole
     // bar laid out and repainted each time; this one sits, at a fixed size, over a blank
     // place that the layout sizes, and repaints alone.
     auto* totalPlace = new QWidget(StatusBar1);
-    totalPlace->setMinimumWidth(50);
+    totalPlace->setMinimumWidth(scaled(50));
+    statusTotalPlace_ = totalPlace;
     statusPanels[1] = make<QLabel>(StatusBar1, "StatusBar1Panel1");
     statusPanels[1]->setText(QStringLiteral("Total Time: "));
     new FixedOverPlace(totalPlace, statusPanels[1]);

@@ -109,6 +109,7 @@ void TfrmMain::connectPersistenceHandlers()
 void TfrmMain::LoadSettings()
 {
     staticBit->setText(QStringLiteral("64bit"));
+    const bool firstStart = !QFileInfo::exists(settingsFilePath());
     const core::Settings s = core::ReadSettings(core::IniFile(osPath(settingsFilePath())),
                                                 programFolder_.toStdU16String());
 
@@ -137,9 +138,10 @@ void TfrmMain::LoadSettings()
     spineditTotalPoints->setValue(s.totalPoints);
     totalPositiveSeconds = s.totalPositiveSeconds;
     totalNegativeSeconds = s.totalNegativeSeconds;
-    lblEconomizedTime->setText(
-        QString::fromStdU16String(core::TotalSecToHMS(totalPositiveSeconds)));
-    lblWastedTime->setText(QString::fromStdU16String(core::TotalSecToHMS(totalNegativeSeconds)));
+    showFittedText(lblEconomizedTime,
+                   QString::fromStdU16String(core::TotalSecToHMS(totalPositiveSeconds)));
+    showFittedText(lblWastedTime,
+                   QString::fromStdU16String(core::TotalSecToHMS(totalNegativeSeconds)));
 
     // A sound file's text that changes runs its change reaction (the missing-file mark) once;
     // one that stays as it was (an empty value into the empty box) is no change.
@@ -165,7 +167,14 @@ void TfrmMain::LoadSettings()
     assignSoundFile(edtSoundMinuteToPlay, s.soundFileMinuteToPlay);
     openPlayerOnExistingFile(mediaMinuteToPlay, edtSoundMinuteToPlay->text());
 
-    lblStartTime->setText(QString::fromStdU16String(s.startTime));
+    // A first start tracks from now: "00:00" would claim a day that was never watched.
+    if (firstStart) {
+        const platform::LocalTime now = desktop_.localTime();
+        showFittedText(lblStartTime,
+                       QString::fromStdU16String(core::LastAccessText(now.hour, now.minute)));
+    } else {
+        showFittedText(lblStartTime, QString::fromStdU16String(s.startTime));
+    }
 
     // Start at login lives in the autostart entry, not in the settings file.
     const bool startsAtLogin = desktop_.autostartProgram() == programFile_.toStdU16String();
@@ -375,9 +384,10 @@ void TfrmMain::btnPurgeClick(bool fromUser)
     rchApplications->clearLines();
     totalPositiveSeconds = 0;
     totalNegativeSeconds = 0;
-    lblEconomizedTime->setText(QStringLiteral("00:00:00"));
-    lblWastedTime->setText(QStringLiteral("00:00:00"));
+    showFittedText(lblEconomizedTime, QStringLiteral("00:00:00"));
+    showFittedText(lblWastedTime, QStringLiteral("00:00:00"));
     setStatusText(0, QStringLiteral("History purged."));
     const platform::LocalTime now = desktop_.localTime();
-    lblStartTime->setText(QString::fromStdU16String(core::LastAccessText(now.hour, now.minute)));
+    showFittedText(lblStartTime,
+                   QString::fromStdU16String(core::LastAccessText(now.hour, now.minute)));
 }

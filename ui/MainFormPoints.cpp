@@ -113,8 +113,8 @@ void TfrmMain::GainLosePointWindowMatch(const std::u16string& windowKey, std::in
     pointSeconds = out.pointSeconds;
     totalPositiveSeconds = out.totalPositiveSeconds;
     totalNegativeSeconds = out.totalNegativeSeconds;
-    if (out.economizedTimeText) lblEconomizedTime->setText(qtext(*out.economizedTimeText));
-    if (out.wastedTimeText) lblWastedTime->setText(qtext(*out.wastedTimeText));
+    if (out.economizedTimeText) showFittedText(lblEconomizedTime, qtext(*out.economizedTimeText));
+    if (out.wastedTimeText) showFittedText(lblWastedTime, qtext(*out.wastedTimeText));
     if (out.playPositiveSound) playRuleSound(mediaPositiveSound, edtSoundPositiveWindow->text());
     if (out.playNegativeSound) playRuleSound(mediaNegativeSound, edtSoundNegativeWindow->text());
     setTrayIconIndex(out.trayIconIndex);

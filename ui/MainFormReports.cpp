@@ -39,6 +39,21 @@ public:
         const std::size_t longest = current() ? report_->longestLine() : core::LiveReport::npos;
         return longest == core::LiveReport::npos ? -1 : static_cast<int>(longest);
     }
+    // The report knows which lines its last refresh touched: a reader is told of a tick
+    // without the lines above and below it being made and compared.
+    bool changeFrom(const ReportView::Source& previous, Change* change) const override
+    {
+        const auto* before = dynamic_cast<const ReportLinesSource*>(&previous);
+        if (!before || before->report_ != report_ || before->version_ + 1 != version_ ||
+            !current()) {
+            return false;
+        }
+        core::LiveReport::ChangedLines changed;
+        if (!report_->changedLines(&changed)) return false;
+        *change = {static_cast<int>(changed.first), static_cast<int>(changed.previousEnd),
+                   static_cast<int>(changed.end)};
+        return true;
+    }
 
 private:
     bool current() const { return report_->version() == version_; }

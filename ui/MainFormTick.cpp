@@ -40,7 +40,7 @@ void TfrmMain::sampleForegroundWindow(const platform::LocalTime& now)
 
     const std::u16string lastAccess =
         core::FinishTick(ledger, begun, pointSeconds, sample.imagePath, now.hour, now.minute);
-    lblEndTime->setText(QString::fromStdU16String(lastAccess));
+    showFittedText(lblEndTime, QString::fromStdU16String(lastAccess));
 }
 
 void TfrmMain::Timer1Timer()
@@ -60,7 +60,8 @@ void TfrmMain::Timer1Timer()
         }
         unavailableSaid_ = true;
         // Nothing is charged, but the clock, the chime and the views carry on.
-        lblEndTime->setText(QString::fromStdU16String(core::LastAccessText(now.hour, now.minute)));
+        showFittedText(lblEndTime,
+                       QString::fromStdU16String(core::LastAccessText(now.hour, now.minute)));
     }
 
     if (cbxMinuteToPlay->isChecked()) {

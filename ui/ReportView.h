@@ -34,6 +34,18 @@ public:
         virtual QString line(int index) const = 0;
         // A line with the most characters (sizes the horizontal scroll range), or -1.
         virtual int longestLine() const { return -1; }
+        // Where this content differs from `previous`, the content it replaced, when the
+        // source knows it without comparing lines: lines [first, previousEnd) of `previous`
+        // became lines [first, end) here. False when only a comparison can tell.
+        struct Change {
+            int first = 0;
+            int previousEnd = 0;
+            int end = 0;
+        };
+        virtual bool changeFrom(const Source& /*previous*/, Change* /*change*/) const
+        {
+            return false;
+        }
     };
 
     // A place in the text: a line and a column (UTF-16 code units) within it.

@@ -388,21 +388,37 @@ ReportTextChange ReportViewAccessible::changeBetween(const ReportView::Source& p
     ReportTextChange change;
     const int oldCount = previous.lineCount();
     const int newCount = next.lineCount();
-    // The unchanged lines at the top (with the offset after them) and at the bottom.
     int head = 0;
     qint64 headChars = 0;
-    while (head < oldCount && head < newCount && head < kChangeScanLines) {
-        const QString line = previous.line(head);
-        if (line != next.line(head)) break;
-        headChars += line.size() + 1;
-        ++head;
-    }
-    if (head == oldCount && head == newCount) return change;
-    change.changed = true;
     int tail = 0;
-    while (tail < oldCount - head && tail < newCount - head && tail < kChangeScanLines &&
-           previous.line(oldCount - 1 - tail) == next.line(newCount - 1 - tail)) {
-        ++tail;
+    ReportView::Source::Change known;
+    if (next.changeFrom(previous, &known)) {
+        // The source says where the change is: only the lines above it are measured, and
+        // only when it is near enough to the top to be sent as text.
+        if (known.first == known.end && known.first == known.previousEnd) return change;
+        change.changed = true;
+        if (known.first > kChangeScanLines || known.previousEnd - known.first > kChangeScanLines ||
+            known.end - known.first > kChangeScanLines) {
+            change.withText = false;
+            return change;
+        }
+        head = known.first;
+        for (int i = 0; i < head; ++i) headChars += previous.line(i).size() + 1;
+        tail = newCount - known.end;
+    } else {
+        // The unchanged lines at the top (with the offset after them) and at the bottom.
+        while (head < oldCount && head < newCount && head < kChangeScanLines) {
+            const QString line = previous.line(head);
+            if (line != next.line(head)) break;
+            headChars += line.size() + 1;
+            ++head;
+        }
+        if (head == oldCount && head == newCount) return change;
+        change.changed = true;
+        while (tail < oldCount - head && tail < newCount - head && tail < kChangeScanLines &&
+               previous.line(oldCount - 1 - tail) == next.line(newCount - 1 - tail)) {
+            ++tail;
+        }
     }
     const int oldEnd = oldCount - tail;
     const int newEnd = newCount - tail;

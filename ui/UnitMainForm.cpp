@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include "Dialogs.h"
 #include "core/journal/journal.h"
 #include "ProgramFolderCheck.h"
+#include "TextFitRow.h"
 #include "platform/process_memory.h"
 
 using namespace dwellmark;
@@ -37,6 +39,7 @@ TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& 
     connectHandlers();
     // Once every caption is final (mnemonics, the product link).
     fitLayout();
+    nameScrollBars();
     // The timers count from the moment the controls exist, as the tick and the hotkey
     // registration expect.
     Timer1->start();
@@ -111,7 +114,33 @@ void TfrmMain::sayAtStartUp(const QString& text)
 
 void TfrmMain::setStatusText(int panel, const QString& text)
 {
-    statusPanels.at(static_cast<std::size_t>(panel))->setText(text);
+    QLabel* shown = statusPanels.at(static_cast<std::size_t>(panel));
+    shown->setText(text);
+    // The total time keeps all its hour digits: the bar, and with it the window, never gets
+    // narrower than the total needs. Its width changes only with a new number of digits.
+    if (panel == 1 && statusTotalPlace_) {
+        const int needed = shown->sizeHint().width();
+        if (needed != statusTotalPlace_->minimumWidth()) {
+            statusTotalPlace_->setMinimumWidth(needed);
+            const int barWidth = StatusBar1->minimumSizeHint().width();
+            if (barWidth > minimumWidth()) setMinimumWidth(barWidth);
+        }
+    }
+}
+
+void TfrmMain::showFittedText(QLabel* label, const QString& text)
+{
+    if (label->text() == text) return;
+    label->setText(text);
+    if (label->sizeHint().width() == label->width()) return;
+    for (TextFitRow* row : textRows_) {
+        if (!row->holds(label)) continue;
+        const int right = row->fit();
+        // The bottom panel has no scroll bar: the window keeps the whole row in view.
+        if (label->parentWidget() == Panel2 && right + kFitMargin > minimumWidth()) {
+            setMinimumWidth(right + kFitMargin);
+        }
+    }
 }
 
 QString TfrmMain::statusText(int panel) const

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/regex_matcher.h"
 #include "core/sampling_tick.h"
@@ -22,6 +23,7 @@ class LiveReport;
 }
 class ReportView;
 class TMediaPlayer;
+class TextFitRow;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -54,6 +56,8 @@ public:
 
     static constexpr int kHotkeyId = 100;
     static constexpr int kTickIntervalMs = 3000;
+    // Room kept below the last control of a page, and right of the bottom panel's last one.
+    static constexpr int kFitMargin = 4;
 
     // ---- Paths --------------------------------------------------------------------------
     QString programFile() const { return programFile_; }
@@ -69,6 +73,9 @@ public:
     // A notice of the start-up in panel 0, after any other start-up notice. It stands until
     // the user's first switch of window, so that the first tick does not hide it.
     void sayAtStartUp(const QString& text);
+    // Shows a time or total in `label`, which takes its text's width and makes room for it in
+    // its row.
+    void showFittedText(QLabel* label, const QString& text);
     QString statusText(int panel) const;
 
     // ---- Tray icon state (index into imglstIcons, hint and balloon text) -----------------
@@ -247,6 +254,10 @@ private:
     // The width of a notebook page at the design size. The right-hand gaps of the controls
     // that stretch or hold right are measured against it.
     static constexpr int kDesignPageWidth = 695;
+    // The rows whose labels show times and totals, and the blank place under the status
+    // bar's total time (its panel keeps to it).
+    std::vector<TextFitRow*> textRows_;
+    QWidget* statusTotalPlace_ = nullptr;
     void connectHandlers();
     // Each feature wires its own controls (MainForm<Feature>.cpp).
     void connectReportHandlers();
@@ -254,6 +265,8 @@ private:
     void connectPersistenceHandlers();
     void connectShellHandlers();
     void connectKeyboardAndReaders();
+    // Once every scroll area exists (the pages' come with the fit).
+    void nameScrollBars();
     // Start-up loads: the history and point-progress files (constructor), the rule list
     // (after LoadSettings).
     void loadDataFiles();

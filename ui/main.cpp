@@ -10,6 +10,7 @@
 
 #include "CommandLine.h"
 #include "DataFolder.h"
+#include "DesignFont.h"
 #include "Dialogs.h"
 #include "ReportCommand.h"
 #include "SingleInstance.h"
@@ -59,6 +60,8 @@ int main(int argc, char* argv[])
         QtDialogs dialogs;
         applyGlossyStyle(app, dialogs);
 
+        // The window grows with the desktop's font size before it is made.
+        setDesignScale(desktopDesignScale());
         auto desktop = dwellmark::platform::createDesktop(std::move(desktopPlan));
         TfrmMain frmMain(*desktop, dialogs, programFile, dataFolder);
         dialogs.setParent(&frmMain);

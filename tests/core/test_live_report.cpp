@@ -52,6 +52,24 @@ void ExpectSameAsRebuild(const LiveReport& report, ReportOrder order, const Coun
     }
 }
 
+// Where the report says the last refresh changed its lines, everything before and after is
+// the same in `before` and now.
+void ExpectChangeWithin(const LiveReport& report, const Lines& before, const std::string& where)
+{
+    LiveReport::ChangedLines changed;
+    if (!report.changedLines(&changed)) return;
+    const Lines now = LinesOf(report);
+    ASSERT_LE(changed.first, changed.end) << where;
+    ASSERT_LE(changed.first, changed.previousEnd) << where;
+    ASSERT_LE(changed.end, now.size()) << where;
+    ASSERT_LE(changed.previousEnd, before.size()) << where;
+    ASSERT_EQ(now.size() - changed.end, before.size() - changed.previousEnd) << where;
+    for (std::size_t i = 0; i < changed.first; ++i) ASSERT_EQ(now[i], before[i]) << where;
+    for (std::size_t i = 1; i <= now.size() - changed.end; ++i) {
+        ASSERT_EQ(now[now.size() - i], before[before.size() - i]) << where;
+    }
+}
+
 struct TickDriver {
     std::mt19937 random;
     UsageLedger ledger;
@@ -105,7 +123,8 @@ struct TickDriver {
 }  // namespace
 
 // Random runs of ticks, odd writes, purges, pauses and sort changes: after every refresh each
-// kept view shows what the whole rebuild shows, line for line, with the same total.
+// kept view shows what the whole rebuild shows, line for line, with the same total, and the
+// lines it says it changed hold every difference from what it showed before.
 TEST(LiveReport, MatchesTheWholeRebuildThroughRandomRuns)
 {
     for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -145,12 +164,40 @@ TEST(LiveReport, MatchesTheWholeRebuildThroughRandomRuns)
             // What was shown before the refresh can still be read, for comparing.
             ASSERT_EQ(PreviousLinesOf(windows), windowsBefore) << where;
             ASSERT_EQ(PreviousLinesOf(applications), applicationsBefore) << where;
+            ExpectChangeWithin(windows, windowsBefore, where);
+            ExpectChangeWithin(applications, applicationsBefore, where);
             ExpectSameAsRebuild(windows, order, run.ledger.dictWindows,
                                 run.ledger.dictWindowsLastAccess, where);
             ExpectSameAsRebuild(applications, order, run.ledger.dictApplications,
                                 run.ledger.dictApplicationsLastAccess, where);
         }
     }
+}
+
+// A tick that moves one window a little, deep in a long report, is known as a change of a
+// few lines there: a reader is told of it without comparing the lines above it.
+TEST(LiveReport, KnowsATickDeepInALongReportAsAFewLines)
+{
+    UsageLedger ledger;
+    for (int i = 0; i < 5000; ++i) {
+        ledger.dictWindows.set(u"Window " + decimal(i), 2 * (10000 - i));
+        ledger.dictWindowsLastAccess.set(u"Window " + decimal(i), u"10:00");
+    }
+    LiveReport report(ledger.dictWindows, ledger.dictWindowsLastAccess);
+    report.refresh(ReportOrder::TimeSpent);
+    // Window 4000 (12000 samples) overtakes the three above it.
+    ledger.dictWindows.set(u"Window 4000", 12007);
+    report.refresh(ReportOrder::TimeSpent);
+    LiveReport::ChangedLines changed;
+    ASSERT_TRUE(report.changedLines(&changed));
+    EXPECT_EQ(changed.first, 3997u);
+    EXPECT_EQ(changed.end, 4001u);
+    EXPECT_EQ(changed.previousEnd, 4001u);
+    // Nothing written: nothing changed.
+    report.refresh(ReportOrder::TimeSpent);
+    ASSERT_TRUE(report.changedLines(&changed));
+    EXPECT_EQ(changed.first, 5000u);
+    EXPECT_EQ(changed.end, 5000u);
 }
 
 // More writes between two refreshes than the maps keep a journal of: the view is built

@@ -310,6 +310,64 @@ for page in ("Windows", "Applications", "Points", "Settings", "About"):
             fail(f"{what} and {names[name]} share the name '{name}'")
         names[name] = what
 
+# ---- The times and totals: Tab stops that read their caption and value, whole ----
+show_page("Points")
+time.sleep(0.3)
+
+
+def value_label(caption):
+    for node in walk(app):
+        if node.get_role() in (Atspi.Role.LABEL, Atspi.Role.STATIC) and \
+                node.get_name().startswith(caption + ": "):
+            return node
+    return None
+
+
+values = {}
+for caption, pattern in (("Economized time", r"\d\d+:\d\d:\d\d"), ("Wasted time", r"\d\d+:\d\d:\d\d"),
+                         ("Start time", r"\d\d:\d\d"), ("Stop time", r"\d\d:\d\d")):
+    node = value_label(caption)
+    if node is None:
+        fail(f"no label reads '{caption}: ...'")
+        continue
+    values[caption] = node
+    value = node.get_name()[len(caption) + 2:]
+    if not re.fullmatch(pattern, value):
+        fail(f"'{caption}' reads {value!r}")
+    if not has_state(node, Atspi.StateType.FOCUSABLE):
+        fail(f"'{caption}' is not a Tab stop")
+if "Economized time" in values and "Wasted time" in values:
+    economized = values["Economized time"]
+    if economized.get_name() != "Economized time: 100:00:00":
+        fail(f"the economized time reads {economized.get_name()!r}, not 100:00:00")
+    if focus(economized) is not True:
+        fail("the economized time cannot take the focus")
+    # Three hour digits take more room than two; the caption after it makes room in turn.
+    wide = economized.get_extents(Atspi.CoordType.SCREEN)
+    narrow = values["Wasted time"].get_extents(Atspi.CoordType.SCREEN)
+    caption_after = find(app, (Atspi.Role.LABEL, Atspi.Role.STATIC), "Wasted Time:", showing=True)
+    if wide.width <= narrow.width:
+        fail(f"100:00:00 is {wide.width} pixels wide, no wider than 00:00:00 ({narrow.width})")
+    if caption_after is not None and \
+            wide.x + wide.width > caption_after.get_extents(Atspi.CoordType.SCREEN).x:
+        fail("the economized time runs into 'Wasted Time:'")
+
+# ---- Names for the parts around the controls, and the link ----
+for page in ("Windows", "About"):
+    show_page(page)
+    time.sleep(0.3)
+    for node in walk(app):
+        if node.get_role() == Atspi.Role.SCROLL_BAR and has_state(node, Atspi.StateType.SHOWING) \
+                and not node.get_name().strip():
+            fail(f"{page}: a scroll bar without a name")
+for role, name in ((Atspi.Role.STATUS_BAR, "Status bar"), (Atspi.Role.IMAGE, "Dwellmark logo")):
+    if find(app, (role,), name) is None:
+        fail(f"no {Atspi.role_get_name(role) if hasattr(Atspi, 'role_get_name') else role} "
+             f"named {name!r}")
+link = find(app, (Atspi.Role.LINK,), showing=True)
+if link is None or not has_state(link, Atspi.StateType.FOCUSABLE):
+    fail("the product link is not a focusable link")
+
 # ---- Add a rule and delete it ----
 show_page("Points")
 title_box = find(app, TEXT_ROLES, "Partial Window Title", showing=True)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A screen reader's view of the real program over the real accessibility bus (AT-SPI): both
 # reports read line by line, the total time, Pause and Refresh, the sort, a rule added and
-# deleted, a window found from the find box, and a name of its own for every control the
-# keyboard reaches. Runs inside with-desktop-session, whose private session bus gets its own
+# deleted, a window found from the find box, a name of its own for every control the
+# keyboard reaches and for the parts around them, the times as Tab stops that read their
+# values, whole at a hundred hours. Runs inside with-desktop-session, whose private session bus gets its own
 # accessibility bus here.
 set -u
 . "$(dirname "$0")/desktop_test_lib.sh"
@@ -14,6 +15,8 @@ copy_program "$folder"
 # A long history, so that every rebuild changes more than readers are sent as text.
 for i in $(seq 1000 5499); do printf 'Old window %d | old\r\n1\r\n08:00\r\n' "$i"; done \
   >"$folder/windows.txt"
+# A hundred hours in positive windows: the economized time needs a third hour digit.
+printf '[Points]\r\nTotalPositiveSeconds=360000\r\n' >"$folder/dwellmark.ini"
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
 helpers+=($!)

@@ -54,11 +54,14 @@ sleep 1
 shot() { import -window "$win" "$shots/$1.png"; }
 # The program opens on "About".
 shot about
-# The tabs' edges are the Glossy style's tab border colours; on a row through the tab bar
-# each tab shows two such columns, its left and its right edge.
+# The tabs' edges are the Glossy style's tab border colours, or the focus colour (two pixels
+# wide) on the chosen tab while the tab bar has the focus; on a row through the tab bar each
+# tab shows two such edges, its left and its right one.
 tab_centres() {
   /usr/bin/convert "$shots/about.png" -crop 400x1+0+12 txt:- |
-    awk 'NR > 1 && ($3 == "#8E9FB6" || $3 == "#6F86A6") { split($1, p, ","); print p[1] }' |
+    awk 'NR > 1 && ($3 == "#8E9FB6" || $3 == "#6F86A6" || $3 == "#308CC6") {
+           split($1, p, ","); print p[1] }' |
+    awk '$1 != last + 1 { print } { last = $1 }' |
     awk '{ x[n++] = $1 } END { for (i = 0; i + 1 < n; i += 2) print int((x[i] + x[i + 1]) / 2) }'
 }
 mapfile -t centres < <(tab_centres)

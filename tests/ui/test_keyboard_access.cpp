@@ -2,6 +2,7 @@
 // The report views' caret and keyboard selection, what a screen reader reads of them, and the
 // window without a mouse: names, mnemonics, page switching, reactions that follow the state.
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,6 +13,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <map>
@@ -477,6 +480,37 @@ void KeyboardAccessTest::everyFocusableControlHasAUniqueName()
         QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name),
                  QString::fromUtf8(name));
     }
+
+    // The times and totals are Tab stops that read their caption with their value; the link
+    // is one that reads as a link; the parts Qt makes have names of their own.
+    form.lblEconomizedTime->setText(QStringLiteral("100:00:00"));
+    form.lblStartTime->setText(QStringLiteral("08:15"));
+    const std::pair<QWidget*, const char*> named[] = {
+        {form.lblEconomizedTime, "Economized time: 100:00:00"},
+        {form.lblWastedTime, "Wasted time: 00:00:00"},
+        {form.lblStartTime, "Start time: 08:15"},
+        {form.lblEndTime, "Stop time: 00:00"},
+        {form.rchWindows->verticalScrollBar(), "Windows vertical scroll bar"},
+        {form.rchApplications->horizontalScrollBar(), "Applications horizontal scroll bar"},
+        {form.Image1, "Dwellmark logo"},
+        {form.StatusBar1, "Status bar"},
+        {form.hotkeyFindActivateWindow->findChild<QLineEdit*>(), "Hotkey keys"},
+    };
+    for (const auto& [control, name] : named) {
+        QVERIFY(control);
+        QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name),
+                 QString::fromUtf8(name));
+    }
+    for (QWidget* stop :
+         {static_cast<QWidget*>(form.lblEconomizedTime), static_cast<QWidget*>(form.lblStartTime),
+          static_cast<QWidget*>(form.statusPanels[1]), static_cast<QWidget*>(form.Label1)}) {
+        QVERIFY2(stop->focusPolicy() & Qt::TabFocus, qPrintable(stop->objectName()));
+    }
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form.Label1);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QVERIFY(link->actionInterface());
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(f.desktop.openedUrls.size(), std::size_t{1});
 }
 
 void KeyboardAccessTest::pagesMnemonicsAndTheFindBox()
@@ -498,9 +532,17 @@ void KeyboardAccessTest::pagesMnemonicsAndTheFindBox()
     QTest::keyClick(form.rchApplications, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(form.TabbedNotebook1->currentIndex(), 0);
 
-    // Mnemonics: a page by its tab, a control by its label.
+    // Mnemonics: a page by its tab, with the focus into the page; a control by its label.
     QTest::keyClick(&form, Qt::Key_O, Qt::AltModifier);
     QCOMPARE(form.TabbedNotebook1->currentIndex(), 2);
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(form.TabbedNotebook1->widget(2)->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(&form, Qt::Key_W, Qt::AltModifier);
+    QCOMPARE(form.TabbedNotebook1->currentIndex(), 0);
+    QVERIFY(form.rchWindows->hasFocus());
+    QTest::keyClick(&form, Qt::Key_S, Qt::AltModifier);
+    QVERIFY(form.cbxMinimizeToTray->hasFocus());
+    QTest::keyClick(&form, Qt::Key_O, Qt::AltModifier);
     QTest::keyClick(&form, Qt::Key_M, Qt::AltModifier);
     QVERIFY(form.spineditWindowMinutes->hasFocus());
     QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);

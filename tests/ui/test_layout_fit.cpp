@@ -4,11 +4,13 @@
 // large window the rule list grows with the space. ctest runs this at 1x and at 2x scale.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "DesignFont.h"
 #include "ReportView.h"
 #include "StartupOptions.h"
 #include "ui_test_support.h"
@@ -145,6 +148,31 @@ QStringList layoutFaults(const std::vector<QWidget*>& controls)
     return faults;
 }
 
+// At the window's design size: overlaps, texts cut short, pages that need scrolling, a find
+// box that reaches the status bar.
+QStringList designSizeFaults(TfrmMain& form, QSize designSize)
+{
+    showAt(form, designSize);
+    QStringList faults = layoutFaults(bottomControls(form));
+    for (int page = 0; page < form.TabbedNotebook1->count(); ++page) {
+        form.TabbedNotebook1->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        faults << layoutFaults(controlsOnPage(form, page));
+        // Nothing needs scrolling at the design size.
+        if (auto* area = qobject_cast<QScrollArea*>(form.TabbedNotebook1->widget(page))) {
+            if (area->verticalScrollBar()->maximum() != 0 ||
+                area->horizontalScrollBar()->maximum() != 0) {
+                faults << QStringLiteral("page %1 scrolls").arg(page);
+            }
+        }
+    }
+    // The find box stays clear of the status bar below it.
+    if (form.edtFindActivateWindow->geometry().bottom() >= form.StatusBar1->geometry().top()) {
+        faults << describe(form.edtFindActivateWindow) + QStringLiteral(" reaches the status bar");
+    }
+    return faults;
+}
+
 }  // namespace
 
 class LayoutFitTest : public QObject {
@@ -154,6 +182,10 @@ private slots:
     void designSizeHasNoOverlapsAndWholeTexts();
     void everyControlCanBeReachedAtTheMinimumSize();
     void theRuleListGrowsWithTheWindow();
+    void longTimesShowEveryDigit();
+    void theDesktopFontSizeScalesTheDesign_data();
+    void theDesktopFontSizeScalesTheDesign();
+    void aLargerDesktopFontScalesTheWindow();
 };
 
 void LayoutFitTest::initTestCase()
@@ -168,22 +200,7 @@ void LayoutFitTest::designSizeHasNoOverlapsAndWholeTexts()
 {
     MainFormFixture f;
     TfrmMain& form = f.create();
-    showAt(form, kDesignSize);
-    QStringList faults = layoutFaults(bottomControls(form));
-    for (int page = 0; page < form.TabbedNotebook1->count(); ++page) {
-        form.TabbedNotebook1->setCurrentIndex(page);
-        QCoreApplication::processEvents();
-        faults << layoutFaults(controlsOnPage(form, page));
-        // Nothing needs scrolling at the design size.
-        if (auto* area = qobject_cast<QScrollArea*>(form.TabbedNotebook1->widget(page))) {
-            QCOMPARE(area->verticalScrollBar()->maximum(), 0);
-            QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
-        }
-    }
-    // The find box stays clear of the status bar below it.
-    if (form.edtFindActivateWindow->geometry().bottom() >= form.StatusBar1->geometry().top()) {
-        faults << describe(form.edtFindActivateWindow) + QStringLiteral(" reaches the status bar");
-    }
+    const QStringList faults = designSizeFaults(form, kDesignSize);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
@@ -252,6 +269,81 @@ void LayoutFitTest::theRuleListGrowsWithTheWindow()
     QCoreApplication::processEvents();
     QCOMPARE(form.GroupBox1->geometry(), group);
     QCOMPARE(form.lstbxWindowPoints->geometry(), list);
+}
+
+void LayoutFitTest::longTimesShowEveryDigit()
+{
+    // A hundred hours and the most a total can hold; a start time that is not the program's
+    // own (a hand-edited settings file); the status bar's total at the same length.
+    MainFormFixture f;
+    f.writeFile(QStringLiteral("dwellmark.ini"),
+                "[MainSettings]\r\nStartTime=Monday 08:00\r\n[Points]\r\n"
+                "TotalPositiveSeconds=360000\r\nTotalNegativeSeconds=2147483647\r\n");
+    TfrmMain& form = f.create();
+    form.setStatusText(1, QStringLiteral("Total Time: 596523:14:07"));
+    QCOMPARE(form.lblEconomizedTime->text(), QStringLiteral("100:00:00"));
+    QCOMPARE(form.lblWastedTime->text(), QStringLiteral("596523:14:07"));
+    form.TabbedNotebook1->setCurrentIndex(2);
+    for (const QSize size : {kDesignSize, QSize(1, 1)}) {
+        showAt(form, size);
+        QStringList faults = layoutFaults(bottomControls(form)) +
+                             layoutFaults(controlsOnPage(form, 2)) +
+                             layoutFaults({form.statusPanels[0], form.statusPanels[1]});
+        // Whatever the window's width, the bottom panel's times and the total stay whole in it.
+        for (QWidget* w : {static_cast<QWidget*>(form.lblEndTime),
+                           static_cast<QWidget*>(form.statusPanels[1])}) {
+            if (!form.rect().contains(QRect(w->mapTo(&form, QPoint()), w->size()))) {
+                faults << describe(w) + QStringLiteral(" lies outside the window");
+            }
+        }
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(QStringLiteral("%1x%2:\n").arg(form.width()).arg(form.height()) +
+                            faults.join(QLatin1Char('\n'))));
+    }
+    // Back to a short time, the row closes up again to the design places.
+    form.btnPurgeClick(false);
+    QCOMPARE(form.Label9->x(), 160);
+    QCOMPARE(form.lblWastedTime->x(), 232);
+}
+
+void LayoutFitTest::theDesktopFontSizeScalesTheDesign_data()
+{
+    QTest::addColumn<double>("pointSize");
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("Qt's default") << 9.0 << QString() << 1.0;
+    QTest::newRow("half as large again") << 13.5 << QStringLiteral("XFCE") << 1.5;
+    QTest::newRow("GNOME's default") << 11.0 << QStringLiteral("ubuntu:GNOME") << 1.0;
+    QTest::newRow("GNOME, larger") << 16.5 << QStringLiteral("GNOME") << 1.5;
+    QTest::newRow("Plasma's default") << 10.0 << QStringLiteral("KDE") << 1.0;
+    QTest::newRow("smaller than designed") << 7.0 << QString() << 1.0;
+    QTest::newRow("far larger") << 40.0 << QString() << 3.0;
+    QTest::newRow("no size") << -1.0 << QString() << 1.0;
+}
+
+void LayoutFitTest::theDesktopFontSizeScalesTheDesign()
+{
+    QFETCH(double, pointSize);
+    QFETCH(QString, desktop);
+    QFETCH(double, scale);
+    QCOMPARE(designScaleFor(pointSize, defaultDesktopPointSize(desktop)), scale);
+}
+
+void LayoutFitTest::aLargerDesktopFontScalesTheWindow()
+{
+    // The desktop's font at one and a half times its default size.
+    setDesignScale(1.5);
+    const auto designScaleBack = qScopeGuard([] { setDesignScale(1.0); });
+    MainFormFixture f;
+    TfrmMain& form = f.create();
+    // The design's 11-pixel text, group box and window, each half as large again (the text
+    // rounded down, so that it stays inside the places rounded to the nearest pixel).
+    QCOMPARE(QFontInfo(form.font()).pixelSize(), 16);
+    QCOMPARE(QFontInfo(form.lblStartTime->font()).pixelSize(), 31);
+    QCOMPARE(form.GroupBox1->geometry(), QRect(21, 317, 465, 260));
+    QCOMPARE(form.Panel2->height(), 113);
+    const QStringList faults = designSizeFaults(form, QSize(1055, 735));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(LayoutFitTest)

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -121,6 +123,8 @@ private slots:
     void theProbeSeesTextThatDoesNotStandOut();
     void everyTextIsReadable_data();
     void everyTextIsReadable();
+    void everyFocusIsVisible_data() { everyTextIsReadable_data(); }
+    void everyFocusIsVisible();
 };
 
 void PaletteContrastTest::initTestCase()
@@ -199,6 +203,66 @@ void PaletteContrastTest::everyTextIsReadable()
     // Five pages with their labels, boxes and buttons, and the parts below them on each.
     QVERIFY2(measured > 100, qPrintable(QString::number(measured)));
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
+}
+
+void PaletteContrastTest::everyFocusIsVisible()
+{
+    QFETCH(QPalette, palette);
+    QApplication::setPalette(palette);
+    ScriptedDialogs styleDialogs;
+    applyGlossyStyle(*qApp, styleDialogs);
+    QVERIFY(styleDialogs.errors.isEmpty());
+
+    MainFormFixture f;
+    TfrmMain& form = f.create();
+    form.resize(703, 490);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    // Each control that Tab reaches is drawn without the focus and with it: the two must
+    // differ over more than a caret, at least as many pixels as half the control's outline.
+    QStringList unseen;
+    QSet<QWidget*> seen;
+    for (int page = 0; page < form.TabbedNotebook1->count(); ++page) {
+        form.TabbedNotebook1->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        for (QWidget* w : form.findChildren<QWidget*>()) {
+            if (seen.contains(w) || !w->isVisible() || !w->isEnabled() || w->focusProxy() ||
+                !(w->focusPolicy() & Qt::TabFocus)) {
+                continue;
+            }
+            seen.insert(w);
+            QWidget* elsewhere = w == form.btnPurge ? static_cast<QWidget*>(form.btnRefresh)
+                                                    : static_cast<QWidget*>(form.btnPurge);
+            if (!elsewhere->isEnabled()) elsewhere = form.edtFindActivateWindow;
+            elsewhere->setFocus();
+            QCoreApplication::processEvents();
+            QRect part = w->rect();
+            if (auto* tabs = qobject_cast<QTabBar*>(w)) part = tabs->tabRect(tabs->currentIndex());
+            const QImage before = w->grab(part).toImage();
+            w->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            QVERIFY2(w->hasFocus(), qPrintable(w->objectName()));
+            const QImage after = w->grab(part).toImage();
+            int changed = 0;
+            for (int y = 0; y < std::min(before.height(), after.height()); ++y) {
+                for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
+                    if (before.pixel(x, y) != after.pixel(x, y)) ++changed;
+                }
+            }
+            const qreal scale = before.devicePixelRatio();
+            if (changed < (part.width() + part.height()) * scale) {
+                unseen << QStringLiteral("%1 (%2): %3 pixels change")
+                              .arg(w->objectName(),
+                                   QString::fromLatin1(w->metaObject()->className()))
+                              .arg(changed);
+            }
+        }
+    }
+    // The tabs, the report views, the Points and Settings controls, the link, the bottom panel.
+    QVERIFY2(seen.size() > 30, qPrintable(QString::number(seen.size())));
+    QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(PaletteContrastTest)

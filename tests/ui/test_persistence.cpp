@@ -142,6 +142,7 @@ class PersistenceTest : public QObject {
     Q_OBJECT
 private slots:
     void withoutSettingsFileTheDefaultsShow();
+    void aSettingsFileWithoutStartTimeKeepsMidnight();
     void everyKeyReachesItsControl();
     void aSoundThatCannotOpenIsSaidAndLoadingGoesOn();
     void startWithWindowsFollowsTheExactAutostartPath();
@@ -176,6 +177,7 @@ void PersistenceTest::withoutSettingsFileTheDefaultsShow()
     MainFormFixture f;
     // The window starts on top, so that only the loader's step can take it off.
     f.desktop.windowsStartOnTop = true;
+    f.desktop.setTime(9, 5);
     TfrmMain& form = f.create();
     QVERIFY(form.cbxMinimizeToTray->isChecked());
     QVERIFY(form.cbxShowBalloonHint->isChecked());
@@ -192,7 +194,8 @@ void PersistenceTest::withoutSettingsFileTheDefaultsShow()
     QCOMPARE(form.edtSoundMinuteToPlay->text(), f.path("Sounds/defaultchime.wav"));
     QCOMPARE(form.edtSoundPositiveWindow->text(), f.path("Sounds/poswindowsound.wav"));
     QCOMPARE(form.edtSoundNegativeWindow->text(), f.path("Sounds/negwindowsound.wav"));
-    QCOMPARE(form.lblStartTime->text(), QStringLiteral("00:00"));
+    // A first start tracks from the moment it starts, not from midnight.
+    QCOMPARE(form.lblStartTime->text(), QStringLiteral("09:05"));
     QCOMPARE(form.lblEconomizedTime->text(), QStringLiteral("00:00:00"));
     QCOMPARE(form.lblWastedTime->text(), QStringLiteral("00:00:00"));
     QCOMPARE(form.staticBit->text(), QStringLiteral("64bit"));
@@ -200,6 +203,20 @@ void PersistenceTest::withoutSettingsFileTheDefaultsShow()
     QVERIFY(!f.desktop.staysOnTop(form.winId()));
     // Loading writes nothing.
     QVERIFY(!QFile::exists(f.path(kSettings)));
+}
+
+void PersistenceTest::aSettingsFileWithoutStartTimeKeepsMidnight()
+{
+    // Only a first start takes the clock: a file written earlier keeps its own meaning, also
+    // when the key is missing or empty.
+    const QByteArray files[] = {"[MainSettings]\r\nSortBy=1\r\n", ""};
+    for (const QByteArray& content : files) {
+        MainFormFixture f;
+        f.writeFile(kSettings, content);
+        f.desktop.setTime(9, 5);
+        TfrmMain& form = f.create();
+        QCOMPARE(form.lblStartTime->text(), QStringLiteral("00:00"));
+    }
 }
 
 void PersistenceTest::everyKeyReachesItsControl()
