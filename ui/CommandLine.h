@@ -13,6 +13,9 @@ struct CommandLine {
     QString findText;
     // --data-dir as given; empty when the program chooses.
     QString dataFolder;
+    // Qt's -platform and -display as given, which decide whether a display is needed.
+    QString qtPlatform;
+    QString qtDisplay;
 
     // Set when the command is answered without starting the program: --help and --version
     // (0, the text for standard output) and mistakes (2, a one-line error for standard error).

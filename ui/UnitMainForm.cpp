@@ -21,14 +21,16 @@
 using namespace dwellmark;
 
 TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& programFile,
-                   const QString& dataFolder, QWidget* parent)
+                   const DataFolderChoice& dataFolder, QWidget* parent)
     : QMainWindow(parent),
       desktop_(desktop),
       dialogs_(dialogs),
       programFile_(programFile),
       programFolder_(QFileInfo(programFile).absolutePath() + QLatin1Char('/')),
-      dataFolder_(dataFolder.isEmpty() ? programFolder_
-                                       : QDir(dataFolder).absolutePath() + QLatin1Char('/'))
+      dataFolder_(dataFolder.folder.isEmpty()
+                      ? programFolder_
+                      : QDir(dataFolder.folder).absolutePath() + QLatin1Char('/')),
+      dataFolderRequested_(dataFolder.requested)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Dwellmark"));
@@ -52,7 +54,9 @@ TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& 
     // Every file is written to the data folder when the window closes; say at once when that
     // cannot work rather than failing at the end of the day. Data kept away from the program
     // would otherwise be hard to find.
-    if (!canCreateFilesIn(dataFolder_)) {
+    if (!dataFolder.notice.isEmpty()) {
+        setStatusText(0, dataFolder.notice);
+    } else if (!canCreateFilesIn(dataFolder_)) {
         setStatusText(0, dataFolder_ == programFolder_ ? programFolderNotWritableText(dataFolder_)
                                                        : dataFolderNotWritableText(dataFolder_));
     } else if (dataFolder_ != programFolder_) {
