@@ -23,7 +23,7 @@ end_program() {
 files_in() { ls -A "$1"; }
 
 # Record line 2 (the sample count) of key $2 in the history file $1; empty when missing.
-count_of() { tr -d '\r' <"$1" 2>/dev/null | awk -v key="$2" 'found { print; exit } $0 == key { found = 1 }'; }
+count_of() { { tr -d '\r' <"$1"; } 2>/dev/null | awk -v key="$2" 'found { print; exit } $0 == key { found = 1 }'; }
 
 # A history of an hour in Earlier Work, and settings, in program folder $1.
 write_history() {
