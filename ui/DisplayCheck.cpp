@@ -26,13 +26,13 @@ bool needsDisplayServer(const QString& platforms)
 
 QString missingDisplayText(const CommandLine& command)
 {
-    const QString platforms = command.qtPlatform.isEmpty()
-                                  ? qEnvironmentVariable("QT_QPA_PLATFORM")
-                                  : command.qtPlatform;
+    const QString platforms =
+        command.qtPlatform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : command.qtPlatform;
     if (!needsDisplayServer(platforms)) return {};
     if (!command.qtDisplay.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY") ||
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         return {};
     }
-    return QStringLiteral("dwellmark: no graphical display (DISPLAY or WAYLAND_DISPLAY is not set)");
+    return QStringLiteral(
+        "dwellmark: no graphical display (DISPLAY or WAYLAND_DISPLAY is not set)");
 }

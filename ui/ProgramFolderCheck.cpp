@@ -52,21 +52,24 @@ QString dataFolderText(const QString& folder)
 
 QString historyCopiedText(const QString& from, const QString& to)
 {
-    return QStringLiteral("Your history and settings were copied from %1, which cannot be "
-                          "written, to %2 and are kept there from now on.")
+    return QStringLiteral(
+               "Your history and settings were copied from %1, which cannot be "
+               "written, to %2 and are kept there from now on.")
         .arg(shown(from), shown(to));
 }
 
 QString historyLeftBehindText(const QString& programFolder, const QString& dataFolder)
 {
-    return QStringLiteral("Your history and settings are kept in %1; the history left in %2, "
-                          "which cannot be written, is not read.")
+    return QStringLiteral(
+               "Your history and settings are kept in %1; the history left in %2, "
+               "which cannot be written, is not read.")
         .arg(shown(dataFolder), shown(programFolder));
 }
 
 QString historyNotCopiedText(const QString& from, const QString& to, const QString& reason)
 {
-    return QStringLiteral("Cannot copy your history from %1 to %2 (%3): it is shown, but "
-                          "will not be saved.")
+    return QStringLiteral(
+               "Cannot copy your history from %1 to %2 (%3): it is shown, but "
+               "will not be saved.")
         .arg(shown(from), shown(to), reason);
 }

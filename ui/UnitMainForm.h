@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "DataFolder.h"
 #include "core/regex_matcher.h"
 #include "core/sampling_tick.h"
 #include "core/text_file.h"
-#include "DataFolder.h"
 #include "core/usage_ledger.h"
 #include "platform/desktop.h"
 

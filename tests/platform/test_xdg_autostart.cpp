@@ -131,8 +131,8 @@ TEST_F(XdgAutostartTest, ArgumentsAreQuotedAndReadBackExactly)
                              "/home/ann/100% done;&|<>*?#~", "/home/ann/Zeit \xc3\xbc"};
     for (const char* folder : folders) {
         SCOPED_TRACE(folder);
-        const dwellmark::platform::AutostartCommand command{
-            u"/opt/My Apps/dwellmark", {u"--data-dir", fromUtf8(folder)}};
+        const dwellmark::platform::AutostartCommand command{u"/opt/My Apps/dwellmark",
+                                                            {u"--data-dir", fromUtf8(folder)}};
         ASSERT_EQ(toUtf8(XdgAutostart::writeCommand(command)), "");
         EXPECT_TRUE(XdgAutostart::readCommand() == command) << entryText();
     }
@@ -191,9 +191,11 @@ TEST_F(XdgAutostartTest, ReadsEntriesWrittenByHand)
          "/opt/My Apps/dwellmark"},
         {"[Desktop Entry]\r\nExec = /opt/dwellmark/dwellmark\r\n", "/opt/dwellmark/dwellmark"},
         // Quoted with arguments after it; single-level escapes as hand-written files have them.
-        {"[Desktop Entry]\nExec=\"/opt/x \\\"y\\\"/dwellmark\" --flag\n", "/opt/x \"y\"/dwellmark",
+        {"[Desktop Entry]\nExec=\"/opt/x \\\"y\\\"/dwellmark\" --flag\n",
+         "/opt/x \"y\"/dwellmark",
          {u"--flag"}},
-        {"[Desktop Entry]\nExec=\"/opt/dwellmark\"  --data-dir \"/srv/a b\" 5%%\n", "/opt/dwellmark",
+        {"[Desktop Entry]\nExec=\"/opt/dwellmark\"  --data-dir \"/srv/a b\" 5%%\n",
+         "/opt/dwellmark",
          {u"--data-dir", u"/srv/a b", u"5%"}},
         // An argument whose quote never closes spoils the whole line.
         {"[Desktop Entry]\nExec=\"/opt/dwellmark\" --data-dir \"/srv\n", ""},

@@ -96,9 +96,10 @@ void DataFolderTest::writableProgramFolderKeepsTheData()
 
 void DataFolderTest::unwritableProgramFolderFallsBackToTheXdgFolder_data()
 {
-    QTest::addColumn<QByteArray>("xdg");  // "<home>/": below the test's HOME
-    QTest::addColumn<QString>("expected");     // below the test's HOME
-    QTest::newRow("XDG_DATA_HOME set") << QByteArray("<home>/xdg data") << QStringLiteral("xdg data");
+    QTest::addColumn<QByteArray>("xdg");    // "<home>/": below the test's HOME
+    QTest::addColumn<QString>("expected");  // below the test's HOME
+    QTest::newRow("XDG_DATA_HOME set")
+        << QByteArray("<home>/xdg data") << QStringLiteral("xdg data");
     QTest::newRow("default under HOME") << QByteArray() << QStringLiteral(".local/share");
     QTest::newRow("empty") << QByteArray("") << QStringLiteral(".local/share");
     // The base-directory rules call a relative path invalid: it is ignored, not taken against
@@ -117,8 +118,9 @@ void DataFolderTest::unwritableProgramFolderFallsBackToTheXdgFolder()
     QVERIFY(QDir::setCurrent(current.path()));
     const ScopedEnv homeEnv("HOME", QFile::encodeName(home.path()));
     const ScopedEnv xdgEnv("XDG_DATA_HOME",
-                           xdg.isNull() ? QByteArray()
-                                        : QByteArray(xdg).replace("<home>", QFile::encodeName(home.path())));
+                           xdg.isNull()
+                               ? QByteArray()
+                               : QByteArray(xdg).replace("<home>", QFile::encodeName(home.path())));
     const QString folder = home.filePath(expected) + QStringLiteral("/dwellmark/");
     // Not even root can create files in /proc; a system-wide install under /usr is the same
     // for a user.
@@ -148,14 +150,14 @@ void DataFolderTest::folderThatIsNotTheUsersOwnIsNotWritten()
     QCOMPARE(choice.folder, home.path() + QStringLiteral("/.local/share/dwellmark/"));
     QCOMPARE(QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList());
-    QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
+    QFile::setPermissions(program.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void DataFolderTest::historyInAnUnusableProgramFolderStaysTheUsers_data()
 {
-    QTest::addColumn<QString>("userHas");      // what the user's folder holds already
-    QTest::addColumn<bool>("userWritable");    // whether the user's folder can be made
+    QTest::addColumn<QString>("userHas");    // what the user's folder holds already
+    QTest::addColumn<bool>("userWritable");  // whether the user's folder can be made
     QTest::addColumn<bool>("copied");
     QTest::newRow("user folder empty: copied once") << QString() << true << true;
     QTest::newRow("user folder has a history: kept")
@@ -197,7 +199,8 @@ void DataFolderTest::historyInAnUnusableProgramFolderStaysTheUsers()
         writeBytes(home.path() + QStringLiteral("/share"), "in the way");
     }
     const ScopedEnv homeEnv("HOME", QFile::encodeName(home.path()));
-    const ScopedEnv xdgEnv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/share")));
+    const ScopedEnv xdgEnv("XDG_DATA_HOME",
+                           QFile::encodeName(home.path() + QStringLiteral("/share")));
 
     const DataFolderChoice choice = chooseDataFolder(programFolder + QStringLiteral("dwellmark"));
     const QStringList userFiles =
@@ -237,12 +240,14 @@ void DataFolderTest::historyInAnUnusableProgramFolderStaysTheUsers()
     // A second start neither copies again nor loses the first copy.
     if (copied) {
         writeBytes(user + QStringLiteral("windows.txt"), "saved since\r\n1\r\n\r\n");
-        const DataFolderChoice again = chooseDataFolder(programFolder + QStringLiteral("dwellmark"));
+        const DataFolderChoice again =
+            chooseDataFolder(programFolder + QStringLiteral("dwellmark"));
         QCOMPARE(again.folder, user);
-        QCOMPARE(readBytes(user + QStringLiteral("windows.txt")), QByteArray("saved since\r\n1\r\n\r\n"));
+        QCOMPARE(readBytes(user + QStringLiteral("windows.txt")),
+                 QByteArray("saved since\r\n1\r\n\r\n"));
     }
-    QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
+    QFile::setPermissions(program.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void DataFolderTest::copiedHistoryIsShownAndSaid()
@@ -251,7 +256,8 @@ void DataFolderTest::copiedHistoryIsShownAndSaid()
     QTemporaryDir program;
     QTemporaryDir home;
     const QString programFolder = program.path() + QLatin1Char('/');
-    writeBytes(programFolder + QStringLiteral("windows.txt"), "Earlier Work | editor\r\n1200\r\n08:30\r\n");
+    writeBytes(programFolder + QStringLiteral("windows.txt"),
+               "Earlier Work | editor\r\n1200\r\n08:30\r\n");
     QVERIFY(makeNotOwn(program.path()));
     const ScopedEnv homeEnv("HOME", QFile::encodeName(home.path()));
     const ScopedEnv xdgEnv("XDG_DATA_HOME", QByteArray());
@@ -263,8 +269,8 @@ void DataFolderTest::copiedHistoryIsShownAndSaid()
     QCOMPARE(form.ledger.dictWindows.valueOr(u"Earlier Work | editor", 0), 1200);
     QVERIFY(form.rchWindows->toPlainText().contains(QStringLiteral("Earlier Work | editor")));
     QCOMPARE(form.statusText(0), historyCopiedText(programFolder, form.dataFolder()));
-    QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
+    QFile::setPermissions(program.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void DataFolderTest::requestedFolderIsMadeAbsoluteAndCreated()

@@ -24,7 +24,8 @@ public:
     {
         return XdgAutostart::readCommand();
     }
-    std::u16string setAutostartCommand(const dwellmark::platform::AutostartCommand& command) override
+    std::u16string setAutostartCommand(
+        const dwellmark::platform::AutostartCommand& command) override
     {
         return XdgAutostart::writeCommand(command);
     }
