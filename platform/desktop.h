@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/text_collation.h"
+#include "platform/autostart_command.h"
 
 namespace dwellmark::platform {
 
@@ -116,11 +117,11 @@ public:
     virtual void endShutdownBlock() = 0;
 
     // --- Start at login ---------------------------------------------------------------------
-    // The program path the per-user autostart entry launches, or empty when there is none.
-    virtual std::u16string autostartProgram() = 0;
-    // Creates or replaces the autostart entry so that it launches `programPath`.
+    // What the per-user autostart entry launches; an empty program when there is none.
+    virtual AutostartCommand autostartCommand() = 0;
+    // Creates or replaces the autostart entry so that it launches `command`.
     // Returns an empty text on success, else the error to show the user.
-    virtual std::u16string setAutostartProgram(const std::u16string& programPath) = 0;
+    virtual std::u16string setAutostartCommand(const AutostartCommand& command) = 0;
     // Removes the autostart entry; a missing entry is no error.
     virtual void removeAutostart() = 0;
 };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "core/text.h"
 #include "core/text_file.h"
@@ -35,19 +36,30 @@ std::string configFolder()
     return homeFolder() + "/.config";
 }
 
-// The Exec value for a program path. The path is always quoted: an unquoted path with a blank
-// would start a different program. Two layers of escaping apply, the argument quoting of the
-// Exec key first and then the general escaping of every string value, so a literal "$" ends
-// up written as \\$ and a backslash as four of them.
-std::string execValue(std::string_view path)
+// One argument of an Exec value, always quoted: an unquoted path with a blank would start a
+// different program.
+std::string quotedArgument(std::string_view text)
 {
     std::string quoted = "\"";
-    for (const char c : path) {
+    for (const char c : text) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
         if (c == '%') quoted += '%';  // a literal percent is doubled, or it is a field code
         quoted += c;
     }
     quoted += '"';
+    return quoted;
+}
+
+// The Exec value for a command. Two layers of escaping apply, the argument quoting of the
+// Exec key first and then the general escaping of every string value, so a literal "$" ends
+// up written as \\$ and a backslash as four of them.
+std::string execValue(const AutostartCommand& command)
+{
+    std::string quoted = quotedArgument(core::toUtf8(command.program));
+    for (const std::u16string& argument : command.arguments) {
+        quoted += ' ';
+        quoted += quotedArgument(core::toUtf8(argument));
+    }
 
     std::string value;
     for (const char c : quoted) {
@@ -115,28 +127,49 @@ std::string undoubledPercents(std::string_view text)
     return out;
 }
 
-// The program path of an Exec value: its first argument when quoted; the whole value when
-// not, which is how an entry written without quotes names a path with blanks.
-std::optional<std::string> programOfExec(std::string_view rawValue)
+// The words of an Exec value: each quoted one with its escapes undone, each unquoted one up to
+// the next blank. A value that does not start with a quote is one program path, blanks and
+// all, which is how an entry written without quotes names a path with blanks.
+std::optional<std::vector<std::string>> wordsOfExec(std::string_view rawValue)
 {
     const std::string value = unescapeValue(rawValue);
     if (value.empty()) return std::nullopt;
-    if (value.front() != '"') return undoubledPercents(value);
-    std::string path;
-    for (std::size_t i = 1; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '"') return undoubledPercents(path);
-        if (c == '\\' && i + 1 < value.size()) {
-            const char next = value[i + 1];
-            if (next == '"' || next == '`' || next == '$' || next == '\\') {
-                path += next;
-                ++i;
-                continue;
-            }
+    if (value.front() != '"') return std::vector<std::string>{undoubledPercents(value)};
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < value.size()) {
+        if (value[i] == ' ') {
+            ++i;
+            continue;
         }
-        path += c;
+        std::string word;
+        if (value[i] != '"') {
+            while (i < value.size() && value[i] != ' ') word += value[i++];
+            words.push_back(undoubledPercents(word));
+            continue;
+        }
+        bool closed = false;
+        for (++i; i < value.size(); ++i) {
+            const char c = value[i];
+            if (c == '"') {
+                closed = true;
+                ++i;
+                break;
+            }
+            if (c == '\\' && i + 1 < value.size()) {
+                const char next = value[i + 1];
+                if (next == '"' || next == '`' || next == '$' || next == '\\') {
+                    word += next;
+                    ++i;
+                    continue;
+                }
+            }
+            word += c;
+        }
+        if (!closed) return std::nullopt;  // no closing quote: not a valid entry
+        words.push_back(undoubledPercents(word));
     }
-    return std::nullopt;  // no closing quote: not a valid entry
+    return words;
 }
 
 std::string_view trimmed(std::string_view text)
@@ -153,7 +186,7 @@ std::string entryPath()
     return configFolder() + "/autostart/dwellmark.desktop";
 }
 
-std::u16string readProgram()
+AutostartCommand readCommand()
 {
     std::string bytes;
     try {
@@ -162,7 +195,7 @@ std::u16string readProgram()
         return {};
     }
 
-    std::optional<std::string> program;
+    std::optional<std::vector<std::string>> words;
     bool inGroup = false;
     std::string_view rest = bytes;
     while (!rest.empty()) {
@@ -181,15 +214,21 @@ std::u16string readProgram()
         const std::string_view value = trimmed(line.substr(equals + 1));
         // A hidden entry counts as deleted: the session does not start it.
         if (key == "Hidden" && value == "true") return {};
-        if (key == "Exec" && !program) {
-            program = programOfExec(value);
-            if (!program) program = std::string();
+        if (key == "Exec" && !words) {
+            words = wordsOfExec(value);
+            if (!words) words.emplace();
         }
     }
-    return program ? core::fromUtf8(*program) : std::u16string();
+    AutostartCommand command;
+    if (!words || words->empty()) return command;
+    command.program = core::fromUtf8(words->front());
+    for (std::size_t i = 1; i < words->size(); ++i) {
+        command.arguments.push_back(core::fromUtf8((*words)[i]));
+    }
+    return command;
 }
 
-std::u16string writeProgram(const std::u16string& programPath)
+std::u16string writeCommand(const AutostartCommand& command)
 {
     const std::string path = entryPath();
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -205,7 +244,7 @@ std::u16string writeProgram(const std::u16string& programPath)
                               "Name=Dwellmark\n"
                               "Comment=Track the time spent per window and application\n"
                               "Exec=" +
-                              execValue(core::toUtf8(programPath)) +
+                              execValue(command) +
                               "\n"
                               "Icon=dwellmark\n"
                               "Terminal=false\n"

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/autostart_command.h"
+
 namespace dwellmark::platform {
 
 // The per-user autostart entry of freedesktop desktops: "dwellmark.desktop" in
@@ -11,10 +13,12 @@ namespace XdgAutostart {
 
 // Full path of the entry file.
 std::string entryPath();
-// The program path of the entry's Exec line (quoted or not), or empty when there is no entry.
-std::u16string readProgram();
-// Writes the entry so that it starts `programPath`; empty result on success, else the error.
-std::u16string writeProgram(const std::u16string& programPath);
+// The program and arguments of the entry's Exec line, or an empty program when there is no
+// entry. An unquoted Exec line is a program path alone, blanks and all.
+AutostartCommand readCommand();
+// Writes the entry so that it starts `command`, every part quoted; empty result on success,
+// else the error.
+std::u16string writeCommand(const AutostartCommand& command);
 // Deletes the entry; a missing entry is no error.
 void remove();
 

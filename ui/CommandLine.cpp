@@ -64,10 +64,19 @@ CommandLine parseCommandLine(const QStringList& arguments)
     // Qt's own options, which QApplication takes out later: a session manager restarts the
     // program with -session, users pass -style or -platform. Accepted here, not listed.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption qtPlatform(QStringLiteral("platform"), QString(),
+                                        QStringLiteral("value"));
+    const QCommandLineOption qtDisplay(QStringLiteral("display"), QString(),
+                                       QStringLiteral("value"));
+    for (const QCommandLineOption& qtOption : {qtPlatform, qtDisplay}) {
+        QCommandLineOption hidden = qtOption;
+        hidden.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(hidden);
+    }
     for (const char* withValue :
-         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-          "qwindowicon", "qwindowtitle", "session", "style", "stylesheet", "display", "geometry",
-          "title", "icon", "name", "qmljsdebugger"}) {
+         {"platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+          "qwindowtitle", "session", "style", "stylesheet", "geometry", "title", "icon", "name",
+          "qmljsdebugger"}) {
         QCommandLineOption qtOption(QString::fromLatin1(withValue), QString(),
                                     QStringLiteral("value"));
         qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -104,6 +113,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         command.output = QStringLiteral("Dwellmark " DWELLMARK_VERSION "\n");
         return command;
     }
+    command.qtPlatform = parser.value(qtPlatform);
+    command.qtDisplay = parser.value(qtDisplay);
     command.show = parser.isSet(show);
     command.find = parser.isSet(find);
     command.report = parser.isSet(report);

@@ -21,6 +21,9 @@ struct CommandLine {
     QString reportMachine;  // empty or "all": every machine
     QString journalFolder;  // --journal, empty: the data folder's journal/
     QString outputFile;     // --output, empty: standard output
+    // Qt's -platform and -display as given, which decide whether a display is needed.
+    QString qtPlatform;
+    QString qtDisplay;
 
     // Set when the command is answered without starting the program: --help and --version
     // (0, the text for standard output) and mistakes (2, a one-line error for standard error).

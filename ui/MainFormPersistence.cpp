@@ -177,7 +177,7 @@ void TfrmMain::LoadSettings()
     }
 
     // Start at login lives in the autostart entry, not in the settings file.
-    const bool startsAtLogin = desktop_.autostartProgram() == programFile_.toStdU16String();
+    const bool startsAtLogin = desktop_.autostartCommand() == autostartCommand();
     assignChecked(cbxStartWithWindows, startsAtLogin, [this] { cbxStartWithWindowsClick(); });
 
     SortRefreshRichEdits();

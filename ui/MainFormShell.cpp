@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -354,13 +355,24 @@ void TfrmMain::edtSoundMinuteToPlayChange(QLineEdit* sender)
 
 // ---- Start at login ------------------------------------------------------------------------
 
+dwellmark::platform::AutostartCommand TfrmMain::autostartCommand() const
+{
+    dwellmark::platform::AutostartCommand command{programFile().toStdU16String(), {}};
+    // The start at login must find the same history; a folder the program chose itself it
+    // will choose again.
+    if (dataFolderRequested_) {
+        command.arguments = {u"--data-dir", QDir::cleanPath(dataFolder_).toStdU16String()};
+    }
+    return command;
+}
+
 void TfrmMain::cbxStartWithWindowsClick()
 {
     if (!cbxStartWithWindows->isChecked()) {
         desktop_.removeAutostart();
         return;
     }
-    const std::u16string reason = desktop_.setAutostartProgram(programFile().toStdU16String());
+    const std::u16string reason = desktop_.setAutostartCommand(autostartCommand());
     if (!reason.empty()) {
         dialogs_.showError(QStringLiteral("Failed to set data for 'Dwellmark'\n") +
                            QString::fromStdU16String(reason));

@@ -24,14 +24,16 @@
 using namespace dwellmark;
 
 TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& programFile,
-                   const QString& dataFolder, QWidget* parent)
+                   const DataFolderChoice& dataFolder, QWidget* parent)
     : QMainWindow(parent),
       desktop_(desktop),
       dialogs_(dialogs),
       programFile_(programFile),
       programFolder_(QFileInfo(programFile).absolutePath() + QLatin1Char('/')),
-      dataFolder_(dataFolder.isEmpty() ? programFolder_
-                                       : QDir(dataFolder).absolutePath() + QLatin1Char('/'))
+      dataFolder_(dataFolder.folder.isEmpty()
+                      ? programFolder_
+                      : QDir(dataFolder.folder).absolutePath() + QLatin1Char('/')),
+      dataFolderRequested_(dataFolder.requested)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Dwellmark"));
@@ -56,10 +58,11 @@ TfrmMain::TfrmMain(platform::Desktop& desktop, Dialogs& dialogs, const QString& 
     // Every file is written to the data folder when the window closes; say at once when that
     // cannot work rather than failing at the end of the day, in a box, since the user's data
     // is at stake. Data kept away from the program would otherwise be hard to find.
+    if (!dataFolder.notice.isEmpty()) sayAtStartUp(dataFolder.notice);
     if (!canCreateFilesIn(dataFolder_)) {
         startupErrors_ << (dataFolder_ == programFolder_ ? programFolderNotWritableText(dataFolder_)
                                                          : dataFolderNotWritableText(dataFolder_));
-    } else if (dataFolder_ != programFolder_) {
+    } else if (dataFolder.notice.isEmpty() && dataFolder_ != programFolder_) {
         sayAtStartUp(dataFolderText(dataFolder_));
     }
     startJournal();

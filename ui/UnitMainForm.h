@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DataFolder.h"
 #include "core/regex_matcher.h"
 #include "core/sampling_tick.h"
 #include "core/text_file.h"
@@ -51,7 +52,7 @@ public:
     // `dataFolder` (beside the program when empty), and the settings file there is named after
     // the program with the extension ".ini".
     TfrmMain(dwellmark::platform::Desktop& desktop, Dialogs& dialogs, const QString& programFile,
-             const QString& dataFolder = QString(), QWidget* parent = nullptr);
+             const DataFolderChoice& dataFolder = {}, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     static constexpr int kHotkeyId = 100;
@@ -67,6 +68,9 @@ public:
     QString dataFolder() const { return dataFolder_; }
     QString dataFilePath(const QString& fileName) const { return dataFolder_ + fileName; }
     QString settingsFilePath() const;
+    // What the autostart entry must start for a login to continue this history: the program,
+    // and the data folder when it was named with --data-dir.
+    dwellmark::platform::AutostartCommand autostartCommand() const;
 
     // ---- Status bar ---------------------------------------------------------------------
     void setStatusText(int panel, const QString& text);
@@ -293,6 +297,8 @@ private:
     QString programFile_;
     QString programFolder_;
     QString dataFolder_;
+    // Named with --data-dir, so that a start at login is given it too.
+    bool dataFolderRequested_ = false;
     int trayIconIndex_ = 0;
     QString trayHint_;
     QString trayBalloonText_;

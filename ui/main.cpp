@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "DesignFont.h"
 #include "Dialogs.h"
 #include "ReportCommand.h"
+#include "DisplayCheck.h"
 #include "SingleInstance.h"
 #include "StartupOptions.h"
 #include "UnitMainForm.h"
@@ -25,14 +25,20 @@ int main(int argc, char* argv[])
     if (const std::optional<int> exitCode = answerWithoutStarting(command)) return *exitCode;
     // Before anything that needs a display or takes the data folder's lock.
     if (command.report) return runReportCommand(command, argc, argv);
+    // Whatever needs no window is answered above; from here on Qt would abort without one.
+    if (const QString missing = missingDisplayText(command); !missing.isEmpty()) {
+        std::fprintf(stderr, "%s\n", missing.toLocal8Bit().constData());
+        return 1;
+    }
     // Before the application: the choice may tell Qt which display to use.
     dwellmark::platform::DesktopPlan desktopPlan = dwellmark::platform::planDesktop();
     QApplication app(argc, argv);
     try {
         const QString programFile = QCoreApplication::applicationFilePath();
-        const QString dataFolder = command.dataFolder.isEmpty()
-                                       ? chooseDataFolder(QFileInfo(programFile).absolutePath())
-                                       : requestedDataFolder(command.dataFolder);
+        const DataFolderChoice data = command.dataFolder.isEmpty()
+                                          ? chooseDataFolder(programFile)
+                                          : requestedDataFolder(command.dataFolder);
+        const QString& dataFolder = data.folder;
         SingleInstance instance(dataFolder);
         const InstanceRequest request{command.find, command.findText};
         switch (instance.start(request)) {
@@ -63,7 +69,7 @@ int main(int argc, char* argv[])
         // The window grows with the desktop's font size before it is made.
         setDesignScale(desktopDesignScale());
         auto desktop = dwellmark::platform::createDesktop(std::move(desktopPlan));
-        TfrmMain frmMain(*desktop, dialogs, programFile, dataFolder);
+        TfrmMain frmMain(*desktop, dialogs, programFile, data);
         dialogs.setParent(&frmMain);
         if (!startHidden) {
             frmMain.show();

@@ -67,10 +67,10 @@ bool FakeDesktop::openUrl(const std::u16string& url)
     return urlOpens;
 }
 
-std::u16string FakeDesktop::setAutostartProgram(const std::u16string& programPath)
+std::u16string FakeDesktop::setAutostartCommand(const AutostartCommand& command)
 {
     if (!autostartWriteError.empty()) return autostartWriteError;
-    autostartEntry = programPath;
+    autostartEntry = command;
     return {};
 }
 

@@ -27,8 +27,8 @@ public:
     bool urlOpens = true;
     std::map<std::u16string, WindowId> windowsByTitle;  // findWindowByTitle answers
     std::map<WindowId, bool> iconic;
-    std::u16string autostartEntry;        // program path of the entry, empty = none
-    std::u16string autostartWriteError;   // non-empty: setAutostartProgram fails with it
+    AutostartCommand autostartEntry;      // what the entry starts, empty program = none
+    std::u16string autostartWriteError;   // non-empty: setAutostartCommand fails with it
     std::function<void()> duringSample;   // runs inside sampleForeground(), e.g. to re-enter
     std::u16string notice;                // sessionNotice()
     std::u16string onTopUnavailable;      // staysOnTopUnavailableReason()
@@ -83,9 +83,9 @@ public:
         shutdownBlocks.push_back(reason);
     }
     void endShutdownBlock() override { ++shutdownUnblocks; }
-    std::u16string autostartProgram() override { return autostartEntry; }
-    std::u16string setAutostartProgram(const std::u16string& programPath) override;
-    void removeAutostart() override { autostartEntry.clear(); }
+    AutostartCommand autostartCommand() override { return autostartEntry; }
+    std::u16string setAutostartCommand(const AutostartCommand& command) override;
+    void removeAutostart() override { autostartEntry = {}; }
 
 private:
     IcuLocale locale_;

@@ -84,14 +84,14 @@ void NullDesktop::endShutdownBlock()
     if (sessionEnd_) sessionEnd_->endShutdownBlock();
 }
 
-std::u16string NullDesktop::autostartProgram()
+AutostartCommand NullDesktop::autostartCommand()
 {
-    return XdgAutostart::readProgram();
+    return XdgAutostart::readCommand();
 }
 
-std::u16string NullDesktop::setAutostartProgram(const std::u16string& programPath)
+std::u16string NullDesktop::setAutostartCommand(const AutostartCommand& command)
 {
-    return XdgAutostart::writeProgram(programPath);
+    return XdgAutostart::writeCommand(command);
 }
 
 void NullDesktop::removeAutostart()

@@ -55,8 +55,8 @@ public:
     void setSessionEndHandler(std::function<void(bool)> handler) override;
     void beginShutdownBlock(const std::u16string& reason) override;
     void endShutdownBlock() override;
-    std::u16string autostartProgram() override;
-    std::u16string setAutostartProgram(const std::u16string& programPath) override;
+    AutostartCommand autostartCommand() override;
+    std::u16string setAutostartCommand(const AutostartCommand& command) override;
     void removeAutostart() override;
 
 protected:

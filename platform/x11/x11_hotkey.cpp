@@ -144,7 +144,10 @@ void X11Hotkey::ungrab(const std::vector<Combination>& grabbed) const
         xcb_ungrab_key(connection_.xcb, combination.keycode, connection_.root,
                        combination.modifiers);
     }
-    xcb_flush(connection_.xcb);
+    // A round trip, not a flush: when this returns the server has let the keys go, so another
+    // program that asks for them next (a failed registration leaves them to it) gets them.
+    XcbReply<xcb_get_input_focus_reply_t> answered(
+        xcb_get_input_focus_reply(connection_.xcb, xcb_get_input_focus(connection_.xcb), nullptr));
 }
 
 void X11Hotkey::setHandler(std::function<void(int)> handler)

@@ -204,13 +204,13 @@ xcb_window_t TestXClient::waitForClientOfPid(pid_t pid)
             }
             return false;
         },
-        10s);
+        30s);
     return found;
 }
 
 bool TestXClient::waitForClient(xcb_window_t window)
 {
-    return waitUntil([&] { return std::ranges::count(clientList(), window) == 1; }, 10s);
+    return waitUntil([&] { return std::ranges::count(clientList(), window) == 1; });
 }
 
 bool TestXClient::switchTo(xcb_window_t window)
@@ -220,7 +220,7 @@ bool TestXClient::switchTo(xcb_window_t window)
     // openbox before the window could take the focus.
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (runProgram({"xdotool", "windowactivate", std::to_string(window)}) != 0) return false;
-        if (waitUntil([&] { return activeWindow() == window; }, 1s)) return true;
+        if (waitUntil([&] { return activeWindow() == window; }, 5s)) return true;
     }
     return false;
 }

@@ -16,8 +16,10 @@ namespace dwellmark::test {
 
 using namespace std::chrono_literals;
 
-// Runs Qt's event loop until `condition` holds or `timeout` passes; true when it held.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+// Runs Qt's event loop until `condition` holds or `timeout` passes; true when it held. The
+// default bound is generous: a loaded machine can hold a window manager or the X server up for
+// seconds, and a condition that holds ends the wait at once.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s);
 
 // Runs a program found on PATH to its end; its exit code (-1 when it could not run).
 int runProgram(const std::vector<std::string>& argv);

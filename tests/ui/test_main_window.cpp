@@ -605,7 +605,10 @@ const std::vector<EventCase>& events()
         {"cbxAlwaysOnTop", nothing, [](F&, W& w) { w.cbxAlwaysOnTop->click(); },
          [](F& f, W& w) { return f.desktop.onTop[w.winId()]; }},
         {"cbxStartWithWindows", nothing, [](F&, W& w) { w.cbxStartWithWindows->click(); },
-         [](F& f, W& w) { return f.desktop.autostartEntry == w.programFile().toStdU16String(); }},
+         [](F& f, W& w) {
+             return f.desktop.autostartEntry ==
+                    dwellmark::platform::AutostartCommand{w.programFile().toStdU16String(), {}};
+         }},
         {"btnCheckForUpdates", nothing, [](F&, W& w) { w.btnCheckForUpdates->click(); },
          [](F& f, W&) { return f.desktop.openedUrls.size() == 1; }},
         {"Label1", nothing, [](F&, W& w) { QTest::mouseClick(w.Label1, Qt::LeftButton); },

@@ -299,7 +299,7 @@ void PersistenceTest::startWithWindowsFollowsTheExactAutostartPath()
         MainFormFixture f;
         if (c.entry) {
             const QString program = c.sameCase ? f.programFile() : f.programFile().toUpper();
-            f.desktop.autostartEntry = program.toStdU16String();
+            f.desktop.autostartEntry = {program.toStdU16String(), {}};
         }
         TfrmMain& form = f.create();
         QVERIFY2(form.cbxStartWithWindows->isChecked() == c.checked, c.what);

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/xdg_autostart.h"
 #include "ui_test_support.h"
@@ -18,10 +20,14 @@ namespace {
 // The scripted desktop, but with the real autostart entry.
 class XdgEntryDesktop : public dwellmark::platform::FakeDesktop {
 public:
-    std::u16string autostartProgram() override { return XdgAutostart::readProgram(); }
-    std::u16string setAutostartProgram(const std::u16string& programPath) override
+    dwellmark::platform::AutostartCommand autostartCommand() override
     {
-        return XdgAutostart::writeProgram(programPath);
+        return XdgAutostart::readCommand();
+    }
+    std::u16string setAutostartCommand(
+        const dwellmark::platform::AutostartCommand& command) override
+    {
+        return XdgAutostart::writeCommand(command);
     }
     void removeAutostart() override { XdgAutostart::remove(); }
 };
@@ -44,9 +50,10 @@ public:
     QString entry() const { return config() + QStringLiteral("/autostart/dwellmark.desktop"); }
     QString programFolder() const { return dir_.path() + QStringLiteral("/My \"Tools\" $1"); }
     QString programFile() const { return programFolder() + QStringLiteral("/dwellmark"); }
-    TfrmMain& create()
+    QString dataFolder() const { return dir_.path() + QStringLiteral("/my \"data\" $HOME"); }
+    TfrmMain& create(const DataFolderChoice& data = {})
     {
-        form_ = std::make_unique<TfrmMain>(desktop, dialogs, programFile());
+        form_ = std::make_unique<TfrmMain>(desktop, dialogs, programFile(), data);
         form_->Timer1->stop();
         return *form_;
     }
@@ -61,7 +68,12 @@ private:
 
 QString readProgram()
 {
-    return QString::fromStdU16String(XdgAutostart::readProgram());
+    return QString::fromStdU16String(XdgAutostart::readCommand().program);
+}
+
+std::u16string writeProgram(const std::u16string& program)
+{
+    return XdgAutostart::writeCommand({program, {}});
 }
 
 }  // namespace
@@ -73,6 +85,7 @@ private slots:
     void startShowsTheBoxFromTheEntry_data();
     void startShowsTheBoxFromTheEntry();
     void failedWriteShowsTheErrorWithTheReason();
+    void namedDataFolderGoesIntoTheEntry();
 };
 
 void ShellAutostartTest::checkingWritesTheEntryAndUncheckingRemovesIt()
@@ -92,7 +105,7 @@ void ShellAutostartTest::checkingWritesTheEntryAndUncheckingRemovesIt()
     QCOMPARE(readProgram(), f.programFile());
 
     // Another copy's entry is taken over; unchecking with no entry shows nothing.
-    XdgAutostart::writeProgram(u"/elsewhere/dwellmark");
+    writeProgram(u"/elsewhere/dwellmark");
     form.cbxStartWithWindows->setChecked(false);
     form.cbxStartWithWindows->setChecked(true);
     QCOMPARE(readProgram(), f.programFile());
@@ -120,7 +133,7 @@ void ShellAutostartTest::startShowsTheBoxFromTheEntry()
         const QString program = entryProgram.isEmpty()                   ? f.programFile()
                                 : entryProgram == QLatin1String("upper") ? f.programFile().toUpper()
                                                                          : entryProgram;
-        QCOMPARE(XdgAutostart::writeProgram(program.toStdU16String()), std::u16string());
+        QCOMPARE(writeProgram(program.toStdU16String()), std::u16string());
     }
     const QString before = readProgram();
     TfrmMain& form = f.create();
@@ -152,6 +165,28 @@ void ShellAutostartTest::failedWriteShowsTheErrorWithTheReason()
     // Unchecking then has nothing to remove and says nothing.
     form.cbxStartWithWindows->setChecked(false);
     QCOMPARE(f.dialogs.errors.size(), 1);
+}
+
+void ShellAutostartTest::namedDataFolderGoesIntoTheEntry()
+{
+    AutostartFixture f;
+    const std::u16string folder = f.dataFolder().toStdU16String();
+    {
+        TfrmMain& form = f.create(requestedDataFolder(f.dataFolder()));
+        form.cbxStartWithWindows->setChecked(true);
+        const dwellmark::platform::AutostartCommand written = XdgAutostart::readCommand();
+        QCOMPARE(written.program, f.programFile().toStdU16String());
+        QCOMPARE(written.arguments, (std::vector<std::u16string>{u"--data-dir", folder}));
+    }
+    // The same start sees the entry as its own; a start on another history does not, and
+    // leaves the entry to the one it belongs to.
+    QVERIFY(f.create(requestedDataFolder(f.dataFolder())).cbxStartWithWindows->isChecked());
+    QVERIFY(!f.create().cbxStartWithWindows->isChecked());
+    QVERIFY(!f.create(requestedDataFolder(f.dataFolder() + QStringLiteral("2")))
+                 .cbxStartWithWindows->isChecked());
+    QCOMPARE(XdgAutostart::readCommand().arguments,
+             (std::vector<std::u16string>{u"--data-dir", folder}));
+    QVERIFY(f.dialogs.errors.isEmpty());
 }
 
 QTEST_MAIN(ShellAutostartTest)
