@@ -29,7 +29,10 @@ if [ "${1:-}" = --in-namespace ]; then
   log=$3
   mounted=()
   xvfb_pid=""
+  program_pid=""
   leave() {
+    set +e
+    [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     local i
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
@@ -127,6 +130,7 @@ if [ "${1:-}" = --in-namespace ]; then
   fi
   status=0
   wait "$program_pid" || status=$?
+  program_pid=""
   [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM (log: $log)"
   say "scripts/run: the program ended cleanly on SIGTERM"
   # Packages that left the archive are of no more use in the shared cache.
@@ -171,6 +175,10 @@ mkdir -p "$cache/apt-archives/partial" "$cache/ccache"
 # One run at a time on this machine: they share the cached packages and the compiler cache.
 exec 9>"$cache/lock"
 flock 9
+# Under the lock no other run is active: trees left by killed runs can go. Their mounts, if any
+# process still holds them, live in that run's own mount namespace, not here.
+find "$cache" -maxdepth 1 \( -name 'run.*' -o -name 'debootstrap.*' \) -type d \
+  -exec rm -rf --one-file-system {} +
 
 if [ ! -s "$base" ]; then
   say "making $key with debootstrap from $mirror (first run for this archive state)"
