@@ -96,19 +96,19 @@ if [ "${1:-}" = --in-namespace ]; then
     /bin/bash -c 'exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/display' \
     >>"$log" 2>&1 &
   xvfb_pid=$!
-  wait_for() {  # wait_for TENTHS-OF-SECONDS COMMAND...: until the command succeeds
-    local tries=$1
+  wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds, at most that long
+    local deadline=$((SECONDS + $1))
     shift
-    while ((tries-- > 0)); do
-      "$@" && return 0
+    until "$@"; do
+      ((SECONDS < deadline)) || return 1
       sleep 0.1
     done
-    return 1
   }
-  wait_for 300 test -s "$root/tmp/display" || fail "Xvfb did not start in the chroot"
+  wait_for 30 test -s "$root/tmp/display" || fail "Xvfb did not start in the chroot"
   display=":$(head -n1 "$root/tmp/display")"
+  # The same CI setting as the build before, so that scripts/run finds the build up to date.
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 DISPLAY="$display" \
-    PATH=/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    PATH=/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${CI:+CI="$CI"} \
     /bin/bash -c 'cd /root/dwellmark && exec scripts/run' >>"$log" 2>&1 &
   program_pid=$!
   has_window() {
@@ -116,7 +116,7 @@ if [ "${1:-}" = --in-namespace ]; then
       xwininfo -root -tree 2>/dev/null | grep -q '"Dwellmark": '
   }
   running() { kill -0 "$program_pid" 2>/dev/null; }
-  if ! wait_for 1200 has_window; then
+  if ! wait_for 120 has_window; then
     kill "$program_pid" 2>/dev/null
     tail -n 40 "$log" >&2
     fail "scripts/run showed no window \"Dwellmark\" within 120 s (log: $log)"
@@ -124,7 +124,7 @@ if [ "${1:-}" = --in-namespace ]; then
   running || fail "the program ended by itself after showing its window"
   say "scripts/run: the window \"Dwellmark\" is shown; ending the program with SIGTERM"
   kill -TERM "$program_pid"
-  if ! wait_for 300 eval '! running'; then
+  if ! wait_for 30 eval '! running'; then
     kill -KILL "$program_pid" 2>/dev/null
     fail "the program did not end within 30 s of SIGTERM"
   fi
