@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: built with CPack, installed with apt-get, it holds the
-# program folder under /usr/lib/dwellmark/, the link /usr/bin/dwellmark, a valid menu entry,
-# the icons and valid AppStream metainfo. /usr/bin/dwellmark, run by an unprivileged user (who
-# cannot write the program folder), tracks a window and keeps its files in that user's
-# ~/.local/share/dwellmark/. The package is removed again at the end. Needs root, as apt-get
-# does; runs inside with-desktop-session.
+# The Debian package as a user gets it: built with CPack, clean for lintian (no error, no
+# warning), with a machine-readable copyright and the
+# Installed-Size dpkg would compute. Installed with apt-get, it holds the program folder under
+# /usr/lib/dwellmark/, the link /usr/bin/dwellmark, a valid menu entry, the icons, valid
+# AppStream metainfo and the GNOME Shell extension for every user. /usr/bin/dwellmark, run by an
+# unprivileged user (who cannot write the program folder), tracks a window and keeps its files in
+# that user's ~/.local/share/dwellmark/. The package is removed again at the end. Needs root, as
+# apt-get does; runs inside with-desktop-session.
 set -u
 . "$(dirname "$0")/desktop_test_lib.sh"
 desktop_test_begin package
@@ -41,6 +43,26 @@ for needed in libqt6widgets6 libqt6multimedia6 libpcre2-16-0 gstreamer1.0-plugin
   grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
 
+# ---- Debian's checks ----
+if ! lintian --fail-on error,warning --display-level '>=warning' --tag-display-limit 0 \
+  "$deb" >"$work/lintian.log" 2>&1; then
+  fail "lintian: $(cat "$work/lintian.log")"
+fi
+# What dpkg-gencontrol would write: every file and link in whole KiB, 1 KiB for every other
+# entry, the package's root and its DEBIAN folder.
+installed_size=$(dpkg-deb -f "$deb" Installed-Size)
+expected_size=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - |
+  awk 'BEGIN { total = 2 }
+       $6 == "./" { next }
+       $1 ~ /^[-l]/ { size = ($1 ~ /^l/) ? length(substr($0, index($0, " -> ") + 4)) : $3
+                      total += int((size + 1023) / 1024); next }
+       { total += 1 } END { print total }')
+[ "$installed_size" = "$expected_size" ] ||
+  fail "Installed-Size is $installed_size KiB, the files take $expected_size KiB"
+doc_copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/dwellmark/copyright)
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' <<<"$doc_copyright" ||
+  fail "/usr/share/doc/dwellmark/copyright is not machine-readable: $(head -n3 <<<"$doc_copyright")"
+
 # ---- Install it as a user would ----
 if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1; then
   fail "apt-get install failed: $(cat "$work/apt.log")"
@@ -62,6 +84,12 @@ entry=/usr/share/applications/dwellmark.desktop
 grep -qxF 'Exec="/usr/lib/dwellmark/dwellmark"' "$entry" || fail "menu entry: $(grep ^Exec= "$entry")"
 desktop-file-validate "$entry" >"$work/validate.log" 2>&1 ||
   fail "desktop-file-validate: $(cat "$work/validate.log")"
+# The extension for every user, in the form the GNOME Shell of this Debian release loads.
+extension=/usr/share/gnome-shell/extensions/dwellmark@dwellmark.example.org
+shell_major=$(apt-cache policy gnome-shell | sed -nE 's/^ *Candidate: ([0-9]+)\..*/\1/p')
+[ -s "$extension/extension.js" ] || fail "no GNOME Shell extension in $extension"
+grep -q "\"$shell_major\"" "$extension/metadata.json" 2>/dev/null ||
+  fail "the extension is not for GNOME $shell_major: $(cat "$extension/metadata.json" 2>/dev/null)"
 metainfo=/usr/share/metainfo/org.example.dwellmark.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli validate: $(cat "$work/appstream.log")"
