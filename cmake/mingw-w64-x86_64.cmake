@@ -10,9 +10,12 @@ set(CMAKE_RC_COMPILER ${DWELLMARK_MINGW_TRIPLE}-windres)
 set(CMAKE_AR ${DWELLMARK_MINGW_TRIPLE}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${DWELLMARK_MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "")
 
-# Libraries and headers come from the target's own root and the prefixes given on the command
-# line (Qt, PCRE2), never from the build machine's /usr; programs may come from anywhere.
-set(CMAKE_FIND_ROOT_PATH /usr/${DWELLMARK_MINGW_TRIPLE})
+# Libraries and headers come from the target's own root and the prefixes given in
+# CMAKE_PREFIX_PATH (PCRE2, GoogleTest, Qt), never from the build machine's /usr; programs may
+# come from anywhere. pkg-config likewise reads only the target's and those prefixes' files.
+set(CMAKE_FIND_ROOT_PATH /usr/${DWELLMARK_MINGW_TRIPLE} ${CMAKE_PREFIX_PATH})
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${DWELLMARK_MINGW_TRIPLE}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

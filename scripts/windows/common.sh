@@ -14,10 +14,22 @@ else
   windows_cache=${XDG_CACHE_HOME:-$HOME/.cache}/dwellmark/windows
 fi
 
-# The short hash of the given texts and files, naming a cache folder by what went into it.
+# What a built library depends on besides its own source and options: the compilers (by their
+# package's version) and the toolchain file's revision. The toolchain file itself is not
+# hashed, so that a change of its comments or of what only Dwellmark's own build reads keeps
+# the cache; raise the revision when a change must rebuild the libraries.
+windows_toolchain_revision=1
+windows_compilers() {
+  dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+    2>/dev/null || echo "compilers not installed"
+  echo "toolchain revision $windows_toolchain_revision"
+}
+
+# The short hash of the given texts and files and of the compilers, naming a cache folder by
+# what went into it.
 windows_key() {
   local item
-  for item in "$@"; do
+  for item in "$(windows_compilers)" "$@"; do
     if [ -f "$item" ]; then cat "$item"; else printf '%s\n' "$item"; fi
   done | sha256sum | cut -c1-12
 }
