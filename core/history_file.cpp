@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/history_file.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <ctime>
 #include <numeric>
 #include <system_error>
 
 #include "core/integer_text.h"
+#include "core/os/system.h"
 #include "core/report_views.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -62,8 +61,7 @@ void AppendRecordLine(std::string& out, KeyText text)
 std::string TimeStamp()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = os::LocalTime(now);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
@@ -77,8 +75,9 @@ std::string KeepAside(const std::string& path, std::string& reason)
     for (int n = 1; n < 1000; ++n) {
         const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
         if (FileExists(candidate)) continue;
-        if (std::rename(path.c_str(), candidate.c_str()) == 0) return candidate;
-        reason = std::generic_category().message(errno);
+        const std::error_code error = os::RenameFile(path, candidate);
+        if (!error) return candidate;
+        reason = error.message();
         return {};
     }
     reason = "no free name";
@@ -161,6 +160,8 @@ HistoryLoadResult LoadFromFile(CountMap& counts, TextMap& lastAccess, const std:
     counts.clear();
     lastAccess.clear();
     result.invalid = true;
+    // Windows renames no file that is still open.
+    file.close();
     std::string reason;
     result.keptAs = KeepAside(path, reason);
     result.message = u"Invalid file\n\n";

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ini_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/integer_text.h"
+#include "core/os/system.h"
 #include "core/text.h"
 #include "core/text_file.h"
 
@@ -55,21 +53,21 @@ std::u16string readableValue(std::u16string_view stored)
     return std::u16string(stored);
 }
 
-// A settings file that exists but must not be replaced: the read-only state of Windows is a
-// file without any write permission here, which holds even for root.
+// A settings file that exists but must not be replaced: one without any write permission
+// (which holds even for root), read-only on Windows, or one this process may not write.
 bool isReadOnlyFile(const std::string& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+    os::FileStatus status;
+    if (os::StatusOf(path, status) || status.kind != os::FileKind::Regular) return false;
+    return status.readOnly || os::WriteAccess(path);
 }
 
 }  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path))
 {
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) {
+    os::FileStatus status;
+    if (os::StatusOf(path_, status)) {
         // Nothing there (or nothing we may look at): a new file. Anything but a missing file
         // makes the first write fail, as it should.
         return;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/keyed_map.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "core/memory_advice.h"
+#include "core/os/system.h"
 
 namespace dwellmark::core {
 
@@ -105,13 +105,16 @@ void KeySpace::growTable(std::size_t keys)
     }
 }
 
-void KeySpace::FreeBlock::operator()(std::byte* block) const { std::free(block); }
+void KeySpace::FreeBlock::operator()(std::byte* block) const
+{
+    os::FreeBlock(block);
+}
 
 void* KeySpace::allocate(std::size_t bytes)
 {
     bytes += bytes & 1;  // the next text starts at an even address too
     const auto newBlock = [this](std::size_t size, std::size_t alignment) {
-        void* block = alignment ? std::aligned_alloc(alignment, size) : std::malloc(size);
+        void* block = os::AllocateBlock(size, alignment);
         if (!block) throw std::bad_alloc();
         chunks_.emplace_back(static_cast<std::byte*>(block));
         return static_cast<std::byte*>(block);

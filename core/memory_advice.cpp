@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/memory_advice.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
+
+#include "core/os/system.h"
 
 namespace dwellmark::core {
 
@@ -16,7 +16,7 @@ void AdviseHugePages(void* data, std::size_t bytes)
     const std::uintptr_t end = (start + bytes) & ~(kHugePageBytes - 1);
     if (end <= first) return;
     // Advice only: where the kernel has no huge pages the block stays as it is.
-    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    os::AdviseHugePagesOver(reinterpret_cast<void*>(first), end - first);
 }
 
 }  // namespace dwellmark::core

@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/temporary_files.h"
 
-#include <dirent.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <memory>
 #include <string_view>
+
+#include "core/os/system.h"
 
 namespace dwellmark::core {
 
@@ -47,9 +42,7 @@ bool temporaryOf(std::string_view name, const std::vector<std::string>& fileName
 
 bool processRuns(long pid)
 {
-    if (pid == static_cast<long>(::getpid())) return false;
-    // EPERM: it runs, under another user.
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    return pid != os::CurrentProcessId() && os::ProcessRuns(pid);
 }
 
 }  // namespace
@@ -63,15 +56,14 @@ std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& folder,
                                                       const std::vector<std::string>& fileNames)
 {
     std::vector<std::string> removed;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir) return removed;
-    while (const dirent* entry = ::readdir(dir.get())) {
+    std::vector<std::string> names;
+    if (os::FileNamesIn(folder, names)) return removed;
+    for (const std::string& name : names) {
         long pid = 0;
-        if (!temporaryOf(entry->d_name, fileNames, pid) || processRuns(pid)) continue;
-        const std::string path = folder + entry->d_name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (::unlink(path.c_str()) == 0) removed.push_back(path);
+        if (!temporaryOf(name, fileNames, pid) || processRuns(pid)) continue;
+        const std::string path = folder + name;
+        if (!os::IsPlainFile(path)) continue;
+        if (!os::RemoveFile(path)) removed.push_back(path);
     }
     std::sort(removed.begin(), removed.end());
     return removed;

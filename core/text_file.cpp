@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <system_error>
 
 #include "core/memory_advice.h"
+#include "core/os/system.h"
 #include "core/temporary_files.h"
 #include "core/text.h"
 
@@ -21,30 +17,35 @@ namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
 
-std::string systemReason(int error)
+[[noreturn]] void fail(const char* what, const std::string& path, std::error_code error)
 {
-    return std::generic_category().message(error);
-}
-
-[[noreturn]] void fail(const char* what, const std::string& path, int error)
-{
-    throw FileError(std::string(what) + " \"" + path + "\". " + systemReason(error));
+    throw FileError(std::string(what) + " \"" + path + "\". " + error.message());
 }
 
 // What stands at `path` when it is no regular file, in the words of ls and file(1).
-std::string kindOf(mode_t mode)
+std::string kindOf(os::FileKind kind)
 {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
+    switch (kind) {
+        case os::FileKind::Folder:
+            return "a folder";
+        case os::FileKind::Fifo:
+            return "a FIFO";
+        case os::FileKind::Socket:
+            return "a socket";
+        case os::FileKind::CharacterDevice:
+            return "a character device";
+        case os::FileKind::BlockDevice:
+            return "a block device";
+        case os::FileKind::Regular:
+        case os::FileKind::Other:
+            break;
+    }
     return "no regular file";
 }
 
-[[noreturn]] void failNotRegular(const char* what, const std::string& path, mode_t mode)
+[[noreturn]] void failNotRegular(const char* what, const std::string& path, os::FileKind kind)
 {
-    throw FileError(std::string(what) + " \"" + path + "\". It is " + kindOf(mode) +
+    throw FileError(std::string(what) + " \"" + path + "\". It is " + kindOf(kind) +
                     ", not a regular file");
 }
 
@@ -69,49 +70,25 @@ std::u16string decodeUtf8(std::string_view bytes)
     return fromUtf8(bytes);
 }
 
-// The folder part of `path`, for the temporary file and the folder sync.
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-bool writeAll(int fd, std::string_view bytes, int& error)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Opens a fresh file beside `path`; its name is returned in `tempPath`. -1 with errno set on
-// failure.
-int createTemporaryBeside(const std::string& path, std::string& tempPath)
+// Creates a fresh file beside `path`; its name is returned in `tempPath`.
+std::error_code createTemporaryBeside(const std::string& path, os::File& file,
+                                      std::string& tempPath)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = TemporaryFileName(path, ::getpid(), counter++);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        tempPath = TemporaryFileName(path, os::CurrentProcessId(), counter++);
+        const std::error_code error = os::File::createNew(tempPath, file);
+        if (error != std::errc::file_exists) return error;
     }
-    errno = EEXIST;
-    return -1;
+    return std::make_error_code(std::errc::file_exists);
 }
 
 }  // namespace
 
 bool FileExists(const std::string& path)
 {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    os::FileStatus status;
+    return !os::StatusOf(path, status) && status.kind != os::FileKind::Folder;
 }
 
 DataFileReader::DataFileReader(const std::string& path) : path_(path)
@@ -119,50 +96,38 @@ DataFileReader::DataFileReader(const std::string& path) : path_(path)
     // Only a regular file is read: a FIFO, a socket or a device (also behind a link) would
     // block start-up or never end. Checked before the open, so that no device is opened at
     // all, and again on what was opened, in case the name changed in between.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) fail("Cannot open file", path, errno);
-    if (!S_ISREG(st.st_mode)) failNotRegular("Cannot open file", path, st.st_mode);
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) fail("Cannot open file", path, errno);
-    if (::fstat(fd_, &st) != 0) {
-        const int error = errno;
-        ::close(fd_);
+    os::FileStatus status;
+    if (const auto error = os::StatusOf(path, status)) fail("Cannot open file", path, error);
+    if (status.kind != os::FileKind::Regular) failNotRegular("Cannot open file", path, status.kind);
+    if (const auto error = os::File::openForReading(path, file_))
         fail("Cannot open file", path, error);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        failNotRegular("Cannot open file", path, st.st_mode);
-    }
-    size_ = static_cast<std::uint64_t>(st.st_size);
-    if (size_ > kMaxDataFileBytes) {
-        ::close(fd_);
-        failTooLarge(path, size_);
-    }
+    if (const auto error = file_.status(status)) fail("Cannot open file", path, error);
+    if (status.kind != os::FileKind::Regular) failNotRegular("Cannot open file", path, status.kind);
+    size_ = status.size;
+    if (size_ > kMaxDataFileBytes) failTooLarge(path, size_);
 }
 
-DataFileReader::~DataFileReader()
+DataFileReader::~DataFileReader() = default;
+
+void DataFileReader::close()
 {
-    ::close(fd_);
+    (void)file_.close();
 }
 
 std::size_t DataFileReader::appendTo(std::string& out, std::size_t most)
 {
     const std::size_t start = out.size();
     out.resize(start + most);
-    for (;;) {
-        const ssize_t got = ::read(fd_, out.data() + start, most);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            out.resize(start);
-            fail("Cannot read file", path_, error);
-        }
-        out.resize(start + static_cast<std::size_t>(got));
-        read_ += static_cast<std::uint64_t>(got);
-        // A file that grows while it is read is held to the same bound.
-        if (read_ > kMaxDataFileBytes) failTooLarge(path_, read_);
-        return static_cast<std::size_t>(got);
+    std::size_t got = 0;
+    if (const auto error = file_.read(out.data() + start, most, got)) {
+        out.resize(start);
+        fail("Cannot read file", path_, error);
     }
+    out.resize(start + got);
+    read_ += got;
+    // A file that grows while it is read is held to the same bound.
+    if (read_ > kMaxDataFileBytes) failTooLarge(path_, read_);
+    return got;
 }
 
 std::string ReadFileBytes(const std::string& path)
@@ -397,45 +362,34 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes)
     // A file the user made read-only is not replaced behind their back, as creating it anew
     // would fail; the permission bits count, also for root, whom access() lets through. What
     // is no regular file (a FIFO, a device) is not replaced either.
-    struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode)) failNotRegular("Cannot write file", path, old.st_mode);
-    if (replacing && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        fail("Cannot write file", path, EACCES);
+    os::FileStatus old;
+    const bool replacing = !os::StatusOf(path, old);
+    if (replacing && old.kind != os::FileKind::Regular) {
+        failNotRegular("Cannot write file", path, old.kind);
     }
-    if (replacing && ::access(path.c_str(), W_OK) != 0) fail("Cannot write file", path, errno);
+    if (replacing && old.readOnly) {
+        fail("Cannot write file", path, std::make_error_code(std::errc::permission_denied));
+    }
+    if (replacing) {
+        if (const auto error = os::WriteAccess(path)) fail("Cannot write file", path, error);
+    }
 
+    os::File file;
     std::string tempPath;
-    const int fd = createTemporaryBeside(path, tempPath);
-    if (fd < 0) fail("Cannot create file", path, errno);
+    if (const auto error = createTemporaryBeside(path, file, tempPath)) {
+        fail("Cannot create file", path, error);
+    }
 
     // A replaced file keeps its permissions; a new one gets the usual 0666 less the umask.
-    if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
+    if (replacing) (void)file.keepFrom(old);
 
-    int error = 0;
-    bool ok = writeAll(fd, bytes, error);
-    if (ok && ::fsync(fd) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(tempPath.c_str());
+    std::error_code error = file.writeAll(bytes);
+    if (!error) error = file.flushToDisk();
+    if (const auto closing = file.close(); closing && !error) error = closing;
+    if (!error) error = os::MoveIntoPlace(tempPath, path);
+    if (error) {
+        (void)os::RemoveFile(tempPath);
         fail("Cannot write file", path, error);
-    }
-
-    // Make the rename itself survive a power cut.
-    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/os/system.h"
+
 namespace dwellmark::core {
 
 // How a data file's bytes stand for text. Files without a byte-order mark are in the "ANSI
@@ -67,10 +69,12 @@ public:
     // Appends up to `most` bytes of the file to `out`; 0 at its end. Throws FileError, also
     // when the file grows beyond kMaxDataFileBytes while it is read.
     std::size_t appendTo(std::string& out, std::size_t most);
+    // Lets go of the file before it goes, so that it can be renamed on every system.
+    void close();
 
 private:
     std::string path_;
-    int fd_ = -1;
+    os::File file_;
     std::uint64_t size_ = 0;
     std::uint64_t read_ = 0;
 };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/os/system.h"
 #include "core/journal/local_time.h"
 
 #include <chrono>
@@ -76,15 +77,7 @@ std::optional<CivilDate> ParseDateText(std::string_view text)
 
 LocalDateTime SystemTimeZone::toLocal(std::int64_t unixSeconds) const
 {
-    // The one call into the C library's time zone code; Windows names its reentrant form
-    // differently.
-    const std::time_t t = static_cast<std::time_t>(unixSeconds);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
+    const std::tm tm = os::LocalTime(static_cast<std::time_t>(unixSeconds));
     LocalDateTime local;
     local.date = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
     local.hour = tm.tm_hour;

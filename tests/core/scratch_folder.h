@@ -1,28 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder (TMPDIR, or TEMP on Windows), removed
+// with everything in it. Paths are UTF-8 strings, as the core takes them on every system.
 class ScratchFolder {
 public:
     ScratchFolder()
     {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/dwellmark-XXXXXX";
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const auto candidate = base / ("dwellmark-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::replace, error);
+                path_ = utf8(candidate);
+                return;
+            }
+            if (error) break;
+        }
+        throw std::runtime_error("cannot make a scratch folder in " + utf8(base));
     }
-    ~ScratchFolder() { (void)std::system(("rm -rf '" + path_ + "'").c_str()); }
+    ~ScratchFolder()
+    {
+        // Read-only files first become writable: Windows removes no read-only file.
+        std::error_code ignored;
+        for (auto it = std::filesystem::recursive_directory_iterator(native(path_), ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+        }
+        std::filesystem::remove_all(native(path_), ignored);
+    }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
@@ -31,24 +51,40 @@ public:
     std::vector<std::string> names() const
     {
         std::vector<std::string> found;
-        DIR* dir = ::opendir(path_.c_str());
-        while (dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") found.push_back(name);
+        for (const auto& entry : std::filesystem::directory_iterator(native(path_))) {
+            found.push_back(utf8(entry.path().filename()));
         }
-        ::closedir(dir);
         std::sort(found.begin(), found.end());
         return found;
     }
 
     static void write(const std::string& path, const std::string& bytes)
     {
-        std::ofstream(path, std::ios::binary) << bytes;
+        std::ofstream(native(path), std::ios::binary) << bytes;
     }
     static std::string read(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(native(path), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Sets the permission bits, such as 0444; on Windows, bits without any write permission
+    // set the read-only attribute and others clear it.
+    static void setPermissions(const std::string& path, unsigned bits)
+    {
+        std::filesystem::permissions(native(path), static_cast<std::filesystem::perms>(bits),
+                                     std::filesystem::perm_options::replace);
+    }
+
+    // A UTF-8 path as the system's (wide on Windows), and back.
+    static std::filesystem::path native(const std::string& path)
+    {
+        return std::filesystem::path(std::u8string(path.begin(), path.end()));
+    }
+    static std::string utf8(const std::filesystem::path& path)
+    {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
     }
 
 private:

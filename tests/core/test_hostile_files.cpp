@@ -3,21 +3,24 @@
 // odd byte, FIFOs and devices where a file should be, huge files, read-only files and the
 // temporary files of a save that was killed. Every reproducer a fuzzer or an attack found is a
 // row of one of these tables.
+#ifndef _WIN32
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "core/history_file.h"
 #include "core/ini_file.h"
@@ -27,6 +30,7 @@
 #include "core/text.h"
 #include "core/text_file.h"
 #include "scratch_folder.h"
+#include "system_support.h"
 
 using namespace dwellmark::core;
 
@@ -76,19 +80,74 @@ public:
 };
 
 // Runs `read` on another thread and gives it two seconds. A read that blocks (as an open of a
-// FIFO with no writer does) is freed by opening the FIFO's other end, so that the test fails
-// instead of hanging. True when `read` ended on its own.
-bool endsPromptly(const std::string& fifo, const std::function<void()>& read)
+// FIFO with no writer does) is freed by `unblock` (opening the FIFO's other end, closing the
+// pipe's server end), so that the test fails instead of hanging. True when `read` ended on its
+// own.
+bool endsPromptly(const std::function<void()>& unblock, const std::function<void()>& read)
 {
     auto done = std::async(std::launch::async, read);
     if (done.wait_for(std::chrono::seconds(2)) == std::future_status::ready) {
         done.get();
         return true;
     }
-    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (writer >= 0) ::close(writer);
+    unblock();
     done.wait();
     return false;
+}
+
+struct NonRegularCase {
+    const char* name;
+    std::string path;
+    std::string kind;  // in the words of the message
+};
+
+// Every reader reports each path at once, naming the file; no save replaces it.
+void expectRefusedAtOnce(const std::vector<NonRegularCase>& cases,
+                         const std::function<void()>& unblock)
+{
+    const std::string notRegular = ", not a regular file";
+    for (const auto& c : cases) {
+        const std::string opening = "Cannot open file \"" + c.path + "\". It is " + c.kind;
+        const std::function<void()> readers[] = {
+            [&] {
+                CountMap counts;
+                TextMap lastAccess;
+                LoadFromFile(counts, lastAccess, c.path);
+            },
+            [&] {
+                CountMap points;
+                LoadPointWindowsFromFile(points, c.path);
+            },
+            [&] { ReadRuleListFile(c.path, AsIsCollation()); },
+        };
+        for (const auto& read : readers) {
+            std::string message;
+            const bool prompt = endsPromptly(unblock, [&] {
+                try {
+                    read();
+                } catch (const FileError& e) {
+                    message = e.what();
+                }
+            });
+            EXPECT_TRUE(prompt) << c.name << ": the read blocked";
+            EXPECT_EQ(message, opening + notRegular) << c.name;
+        }
+        // The settings file reads as empty and is never written.
+        bool settingsPrompt = endsPromptly(unblock, [&] {
+            IniFile ini(c.path);
+            EXPECT_EQ(ini.readString(u"MainSettings", u"SortBy"), std::nullopt);
+            EXPECT_THROW(ini.writeInteger(u"MainSettings", u"SortBy", 2), IniWriteError);
+        });
+        EXPECT_TRUE(settingsPrompt) << c.name << ": the settings file blocked";
+
+        try {
+            WriteFileAtomically(c.path, "data");
+            ADD_FAILURE() << c.name << ": replaced";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write file \"" + c.path + "\". It is " + c.kind + notRegular);
+        }
+    }
 }
 
 }  // namespace
@@ -249,6 +308,7 @@ TEST(HostileFiles, OddUtf16SettingsFileStaysReadable)
 // A FIFO, a socket, a device (also through a link) or a folder where a data file should be is
 // never opened for a blocking read: every reader reports it at once, naming the file, and no
 // save replaces it.
+#ifndef _WIN32
 TEST(HostileFiles, NonRegularDataFilesAreRefusedAtOnce)
 {
     ScratchFolder folder;
@@ -265,59 +325,17 @@ TEST(HostileFiles, NonRegularDataFilesAreRefusedAtOnce)
     const auto dir = folder.file("dir");
     ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
 
-    const struct {
-        const char* name;
-        std::string path;
-        std::string kind;
-    } cases[] = {
-        {"FIFO", fifo, "a FIFO"},
-        {"socket", socketPath, "a socket"},
-        {"/dev/zero through a link", zeroLink, "a character device"},
-        {"folder", dir, "a folder"},
-    };
-    const std::string notRegular = ", not a regular file";
-    for (const auto& c : cases) {
-        const std::string opening = "Cannot open file \"" + c.path + "\". It is " + c.kind;
-        const std::function<void()> readers[] = {
-            [&] {
-                CountMap counts;
-                TextMap lastAccess;
-                LoadFromFile(counts, lastAccess, c.path);
-            },
-            [&] {
-                CountMap points;
-                LoadPointWindowsFromFile(points, c.path);
-            },
-            [&] { ReadRuleListFile(c.path, AsIsCollation()); },
-        };
-        for (const auto& read : readers) {
-            std::string message;
-            const bool prompt = endsPromptly(fifo, [&] {
-                try {
-                    read();
-                } catch (const FileError& e) {
-                    message = e.what();
-                }
-            });
-            EXPECT_TRUE(prompt) << c.name << ": the read blocked";
-            EXPECT_EQ(message, opening + notRegular) << c.name;
-        }
-        // The settings file reads as empty and is never written.
-        bool settingsPrompt = endsPromptly(fifo, [&] {
-            IniFile ini(c.path);
-            EXPECT_EQ(ini.readString(u"MainSettings", u"SortBy"), std::nullopt);
-            EXPECT_THROW(ini.writeInteger(u"MainSettings", u"SortBy", 2), IniWriteError);
+    expectRefusedAtOnce(
+        {
+            {"FIFO", fifo, "a FIFO"},
+            {"socket", socketPath, "a socket"},
+            {"/dev/zero through a link", zeroLink, "a character device"},
+            {"folder", dir, "a folder"},
+        },
+        [&] {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
         });
-        EXPECT_TRUE(settingsPrompt) << c.name << ": the settings file blocked";
-
-        try {
-            WriteFileAtomically(c.path, "data");
-            ADD_FAILURE() << c.name << ": replaced";
-        } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Cannot write file \"" + c.path + "\". It is " + c.kind + notRegular);
-        }
-    }
     struct stat st {};
     ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -326,6 +344,27 @@ TEST(HostileFiles, NonRegularDataFilesAreRefusedAtOnce)
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"dir", "fifo", "socket", "zero"}));
     ::close(sock);
 }
+#else
+// Windows has no FIFOs, sockets in the file system or device files; its counterparts are a
+// named pipe, the NUL device and a folder.
+TEST(HostileFiles, NonRegularDataFilesAreRefusedAtOnce)
+{
+    ScratchFolder folder;
+    PipeServer pipe;
+    ASSERT_TRUE(pipe.isOpen());
+    const auto dir = folder.file("dir");
+    ASSERT_TRUE(std::filesystem::create_directory(ScratchFolder::native(dir)));
+
+    expectRefusedAtOnce(
+        {
+            {"named pipe", pipe.path(), "a FIFO"},
+            {"NUL device", "NUL", "a character device"},
+            {"folder", dir, "a folder"},
+        },
+        [&] { pipe.close(); });
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"dir"}));
+}
+#endif
 
 // A file larger than any history could be is refused before it is read, with its name, its
 // size and why; one at the bound is still read.
@@ -333,13 +372,10 @@ TEST(HostileFiles, HugeDataFilesAreRefusedWithAReason)
 {
     ScratchFolder folder;
     const auto huge = folder.file("windows.txt");
-    const auto limit = static_cast<off_t>(kMaxDataFileBytes);
-    {
-        const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, limit + 1), 0);  // sparse: takes no room on disk
-        ::close(fd);
-    }
+    const auto limit = static_cast<std::uintmax_t>(kMaxDataFileBytes);
+    ScratchFolder::write(huge, "");
+    // Sparse where the file system can: takes no room on disk.
+    std::filesystem::resize_file(ScratchFolder::native(huge), limit + 1);
     CountMap counts;
     TextMap lastAccess;
     try {
@@ -352,9 +388,8 @@ TEST(HostileFiles, HugeDataFilesAreRefusedWithAReason)
                                              "data file, far beyond any real history");
     }
     EXPECT_TRUE(counts.empty());
-    struct stat st {};
-    ASSERT_EQ(::stat(huge.c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, limit + 1);  // kept as it was
+    EXPECT_EQ(std::filesystem::file_size(ScratchFolder::native(huge)),
+              limit + 1);  // kept as it was
 }
 
 // A history or point file without any write permission is not replaced, also for root; the
@@ -377,7 +412,7 @@ TEST(HostileFiles, ReadOnlyDataFilesAreNotReplaced)
     for (const auto& c : cases) {
         const auto path = folder.file(c.name);
         ScratchFolder::write(path, "old\r\n");
-        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        ScratchFolder::setPermissions(path, 0444);
         try {
             c.save(path);
             ADD_FAILURE() << c.name << ": replaced";
@@ -387,7 +422,7 @@ TEST(HostileFiles, ReadOnlyDataFilesAreNotReplaced)
         }
         EXPECT_EQ(ScratchFolder::read(path), "old\r\n") << c.name;
         // Writable again, it is replaced as usual.
-        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        ScratchFolder::setPermissions(path, 0644);
         c.save(path);
         EXPECT_NE(ScratchFolder::read(path), "old\r\n") << c.name;
     }
@@ -399,14 +434,10 @@ TEST(HostileFiles, ReadOnlyDataFilesAreNotReplaced)
 // gone, and only regular files are removed.
 TEST(HostileFiles, LeftoverTemporaryFilesOfEndedSavesAreRemoved)
 {
-    // A process that has surely ended: a child that was waited for.
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ASSERT_GT(child, 0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    const std::string gone = std::to_string(child);
-    const std::string alive = std::to_string(::getppid());
-    const std::string self = std::to_string(::getpid());
+    const std::string gone = std::to_string(EndedProcessId());
+    const RunningProcess running;
+    const std::string alive = std::to_string(running.id());
+    const std::string self = std::to_string(ThisProcessId());
 
     ScratchFolder folder;
     const struct {
@@ -429,13 +460,19 @@ TEST(HostileFiles, LeftoverTemporaryFilesOfEndedSavesAreRemoved)
         {"windows.txt.tmp" + gone + "-1", false},
     };
     for (const auto& c : cases) ScratchFolder::write(folder.file(c.name), "x");
+    std::vector<std::string> expectKept;
+#ifndef _WIN32
+    // A link is no file of ours, whatever its name. (Making one on Windows takes a privilege
+    // that users do not have.)
     const std::string linkName = "temppointwindows.txt.~tmp" + gone + "-1";
     ASSERT_EQ(::symlink(folder.file("windows.txt").c_str(), folder.file(linkName).c_str()), 0);
+    expectKept.push_back(linkName);
+#endif
 
     const auto removed = RemoveLeftoverTemporaryFiles(
         folder.file(""), {"windows.txt", "applications.txt", "temppointwindows.txt",
                           "windowpoints.txt", "dwellmark.ini"});
-    std::vector<std::string> expectRemoved, expectKept{linkName};
+    std::vector<std::string> expectRemoved;
     for (const auto& c : cases) (c.removed ? expectRemoved : expectKept).push_back(c.name);
     std::sort(expectKept.begin(), expectKept.end());
     std::vector<std::string> removedNames;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,42 +13,21 @@
 
 #include "core/ini_file.h"
 #include "core/text.h"
+#include "scratch_folder.h"
+#include "system_support.h"
 
 using namespace dwellmark::core;
 
 namespace {
 
-// A fresh folder under the system's temporary folder, removed again at the end.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ini-test.XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
 std::string readAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ScratchFolder::read(path);
 }
 
 void writeAll(const std::string& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    ScratchFolder::write(path, bytes);
 }
 
 std::string utf16le(std::u16string_view text)
@@ -158,7 +139,7 @@ TEST(IniFile, WritesPlaceKeysAndKeepEverythingElseByteForByte)
          utf16le(u"[A]\r\nname=Zo\u00EB\nk=\u2713\r\n")},
     };
     for (const auto& c : cases) {
-        TempFolder folder;
+        ScratchFolder folder;
         const std::string path = folder.file("x.ini");
         if (!c.before.empty()) writeAll(path, c.before);
         IniFile ini(path);
@@ -183,7 +164,7 @@ TEST(IniFile, UnchangedValueNeedsNoWrite)
 
 TEST(IniFile, Utf16FileRoundTripsThroughDisk)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.file("x.ini");
     writeAll(path, utf16le(u"[A]\r\n"));
     const std::u16string text = u"C:\\Kl\u00E4nge\\\U0001F600 chime.wav";
@@ -197,17 +178,17 @@ TEST(IniFile, Utf16FileRoundTripsThroughDisk)
 
 TEST(IniFile, WriteFailureNamesTheFileAndLeavesItAlone)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     // The settings file's folder is a regular file: nobody, root included, can write there.
     const std::string notAFolder = folder.file("plain");
     writeAll(notAFolder, "x");
     // A directory where the file should be.
     const std::string directory = folder.file("dir.ini");
     std::filesystem::create_directory(directory);
-    // A read-only file (no write permission for anyone).
+    // A read-only file (no write permission for anyone; the read-only attribute on Windows).
     const std::string readOnly = folder.file("ro.ini");
     writeAll(readOnly, "[A]\r\nk=1\r\n");
-    ::chmod(readOnly.c_str(), 0444);
+    ScratchFolder::setPermissions(readOnly, 0444);
 
     for (const std::string& path : {notAFolder + "/x.ini", directory, readOnly}) {
         IniFile ini(path);
@@ -229,10 +210,11 @@ TEST(IniFile, WriteFailureNamesTheFileAndLeavesItAlone)
               3);
 }
 
+#ifndef _WIN32
 TEST(IniFile, UnreadableFileReadsAsDefaultsAndIsNeverReplaced)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.file("x.ini");
     writeAll(path, "[A]\r\nk=1\r\n");
     ::chmod(path.c_str(), 0200);
@@ -242,3 +224,22 @@ TEST(IniFile, UnreadableFileReadsAsDefaultsAndIsNeverReplaced)
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(readAll(path), "[A]\r\nk=1\r\n");
 }
+#else
+// Windows has no write-only files; what cannot be read there is a file that another program
+// holds open without sharing it.
+TEST(IniFile, UnreadableFileReadsAsDefaultsAndIsNeverReplaced)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("x.ini");
+    writeAll(path, "[A]\r\nk=1\r\n");
+    {
+        const HeldWithoutSharing held(path);
+        ASSERT_TRUE(held.isOpen());
+        IniFile ini(path);
+        EXPECT_EQ(ini.readString(u"A", u"k"), std::nullopt);
+        EXPECT_THROW(ini.writeString(u"A", u"k", u"2"), IniWriteError);
+    }
+    EXPECT_EQ(readAll(path), "[A]\r\nk=1\r\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"x.ini"});
+}
+#endif

@@ -10,6 +10,7 @@
 
 #include "core/point_files.h"
 #include "core/text.h"
+#include "scratch_folder.h"
 
 using namespace dwellmark::core;
 namespace fs = std::filesystem;
@@ -18,27 +19,15 @@ namespace {
 
 class PointFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "dwellmark-points-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string path(const std::string& name) const { return folder_.file(name); }
     void write(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(path(name), std::ios::binary) << bytes;
+        ScratchFolder::write(path(name), bytes);
     }
-    std::string read(const std::string& name) const
-    {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string read(const std::string& name) const { return ScratchFolder::read(path(name)); }
 
 private:
-    fs::path folder_;
+    ScratchFolder folder_;
 };
 
 class AsciiFoldCollation final : public TextCollation {

@@ -8,6 +8,7 @@
 
 #include "core/settings.h"
 #include "core/text.h"
+#include "scratch_folder.h"
 
 using namespace dwellmark::core;
 
@@ -111,9 +112,8 @@ TEST(Settings, StartHiddenInTrayIsReadAlone)
 
 TEST(Settings, NewFileHoldsEveryKeyInOrderAndReadsBack)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "settings-test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const std::string path = folder + "/dwellmark.ini";
+    ScratchFolder folder;
+    const std::string path = folder.file("dwellmark.ini");
 
     Settings s = DefaultSettings(kFolder);
     s.minimizeToTray = false;
@@ -138,8 +138,8 @@ TEST(Settings, NewFileHoldsEveryKeyInOrderAndReadsBack)
         IniFile file(path);
         WriteSettings(file, s);
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // Read and closed at once: Windows replaces no file that is still open.
+    const std::string bytes = ScratchFolder::read(path);
     EXPECT_EQ(bytes,
               "[MainSettings]\r\nMinimizeToTray=0\r\nAlwaysOnTop=1\r\nStartHiddenInTray=1\r\n"
               "PurgeAllHistoryOnExit=1\r\nPlaySoundMinuteToPlay=1\r\nMinuteToPlay=59\r\n"
@@ -168,20 +168,17 @@ TEST(Settings, NewFileHoldsEveryKeyInOrderAndReadsBack)
         IniFile file(path);
         WriteSettings(file, s);
     }
-    std::ifstream again(path, std::ios::binary);
-    const std::string changed((std::istreambuf_iterator<char>(again)), {});
+    const std::string changed = ScratchFolder::read(path);
     EXPECT_EQ(changed.find("SortBy=1\r\nPauseLiveData=1"),
               bytes.find("SortBy=2\r\nPauseLiveData=1"));
     EXPECT_EQ(changed.size(), bytes.size());
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Settings, WriteStopsWithTheFilesPath)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "settings-test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    std::ofstream(folder + "/plain") << "x";
-    const std::string path = folder + "/plain/dwellmark.ini";
+    ScratchFolder folder;
+    ScratchFolder::write(folder.file("plain"), "x");
+    const std::string path = folder.file("plain") + "/dwellmark.ini";
     IniFile file(path);
     try {
         WriteSettings(file, DefaultSettings(kFolder));
@@ -191,7 +188,6 @@ TEST(Settings, WriteStopsWithTheFilesPath)
     }
     // Not one key got into the file's view, since the first already failed.
     EXPECT_EQ(file.bytes(), "");
-    std::filesystem::remove_all(folder);
 }
 
 // [Days] Machine comes and goes with the file like every other key: read, written back, the

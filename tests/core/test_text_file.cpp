@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <windows.h>
+#endif
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/history_file.h"
+#include "core/temporary_files.h"
 #include "core/text.h"
 #include "core/text_file.h"
 #include "scratch_folder.h"
+#include "system_support.h"
 
 using namespace dwellmark::core;
 
@@ -215,6 +224,7 @@ TEST(TextFiles, ReadBackWhatWasWritten)
     EXPECT_FALSE(FileExists(folder.file("")));                         // a folder is no file
 }
 
+#ifndef _WIN32
 TEST(TextFiles, ReplacingAFileKeepsItsPermissions)
 {
     ScratchFolder folder;
@@ -227,6 +237,22 @@ TEST(TextFiles, ReplacingAFileKeepsItsPermissions)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(readRaw(path), "new");
 }
+#else
+// Windows has no permission bits; what the user chose there is whether the file is hidden.
+TEST(TextFiles, ReplacingAFileKeepsItsAttributes)
+{
+    ScratchFolder folder;
+    const auto path = folder.file("kept.txt");
+    writeRaw(path, "old");
+    const std::wstring wide = ScratchFolder::native(path).wstring();
+    ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    WriteFileAtomically(path, "new");
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(readRaw(path), "new");
+}
+#endif
 
 TEST(TextFiles, ReadErrorsNameTheFileAndTheReason)
 {
@@ -244,6 +270,7 @@ TEST(TextFiles, ReadErrorsNameTheFileAndTheReason)
     EXPECT_THROW(ReadTextLines(dir), FileError);
 }
 
+#ifndef _WIN32
 // A write that fails half-way (the file size limit stops it, which root cannot bypass for its
 // own process) leaves the old file whole and no temporary behind.
 TEST(TextFiles, AFailedWriteLeavesTheOldFileWhole)
@@ -272,6 +299,69 @@ TEST(TextFiles, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(readRaw(path), old);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"windows.txt"});
 }
+#else
+// Windows has no file size limit to stop a write half-way; what fails there is the replace
+// itself when another program holds the old file without sharing it (a virus scanner, a
+// backup). The old file stays whole and no temporary is left behind.
+TEST(TextFiles, AFailedReplaceLeavesTheOldFileWhole)
+{
+    ScratchFolder folder;
+    const auto path = folder.file("windows.txt");
+    const std::string old = "A | a\r\n5\r\n10:00\r\n";
+    writeRaw(path, old);
+    std::string message;
+    {
+        const HeldWithoutSharing held(path);
+        ASSERT_TRUE(held.isOpen());
+        try {
+            WriteFileAtomically(path, std::string(4096, 'x'));
+        } catch (const FileError& e) {
+            message = e.what();
+        }
+    }
+    EXPECT_EQ(message, "Cannot write file \"" + path + "\". Permission denied");
+    EXPECT_EQ(readRaw(path), old);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"windows.txt"});
+}
+#endif
+
+// A folder whose name the ANSI code page may not hold: every file operation of the core takes
+// and gives such paths whole (Windows needs the wide functions for this).
+TEST(TextFiles, NonAsciiPathsWorkForEveryFileOperation)
+{
+    ScratchFolder folder;
+    const std::string sounds = folder.file("Kl\u00E4nge \u65E5\u672C");
+    ASSERT_TRUE(std::filesystem::create_directory(ScratchFolder::native(sounds)));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"Kl\u00E4nge \u65E5\u672C"});
+    const std::string path = sounds + "/windows.txt";
+
+    CountMap counts;
+    counts.set(u"Kl\u00E4nge | player", 4);
+    TextMap lastAccess;
+    SaveToFile(counts, lastAccess, path);
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_TRUE(std::filesystem::is_regular_file(ScratchFolder::native(path)));
+    EXPECT_EQ(ReadFileBytes(path), ScratchFolder::read(path));
+    CountMap loaded;
+    TextMap loadedAccess;
+    EXPECT_FALSE(LoadFromFile(loaded, loadedAccess, path).invalid);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(std::u16string(loaded.keyAt(0)), u"Kl\u00E4nge | player");
+
+    // An invalid history is kept aside beside it, under its own non-ASCII folder.
+    writeRaw(path, "one line only\r\n");
+    const auto result = LoadFromFile(loaded, loadedAccess, path);
+    EXPECT_TRUE(result.invalid);
+    ASSERT_FALSE(result.keptAs.empty()) << toUtf8(result.message);
+    EXPECT_EQ(ScratchFolder::read(result.keptAs), "one line only\r\n");
+    EXPECT_FALSE(FileExists(path));
+
+    // A leftover temporary file there is found and removed.
+    const std::string leftover = "windows.txt.~tmp" + std::to_string(EndedProcessId()) + "-0";
+    writeRaw(sounds + "/" + leftover, "x");
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(sounds + "/", {"windows.txt"}),
+              std::vector<std::string>{sounds + "/" + leftover});
+}
 
 TEST(TextFiles, CreateAndRenameFailuresRaiseFileError)
 {
@@ -284,12 +374,18 @@ TEST(TextFiles, CreateAndRenameFailuresRaiseFileError)
         WriteFileAtomically(inside, "data");
         FAIL() << "no error for a file inside a file";
     } catch (const FileError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + inside + "\". Not a directory");
+#ifdef _WIN32
+        // Windows tells a file in the path from a missing folder no better.
+        const std::string reason = "No such file or directory";
+#else
+        const std::string reason = "Not a directory";
+#endif
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + inside + "\". " + reason);
     }
 
     // A non-empty folder standing where the file should go cannot be renamed over.
     const auto occupied = folder.file("occupied");
-    ASSERT_EQ(::mkdir(occupied.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(ScratchFolder::native(occupied)));
     writeRaw(occupied + "/keep", "keep");
     EXPECT_THROW(WriteFileAtomically(occupied, "data"), FileError);
     EXPECT_EQ(readRaw(occupied + "/keep"), "keep");
