@@ -50,14 +50,16 @@ void writeYear(const fs::path& root)
                 line.utcOffsetSeconds = 3600;
                 line.samples = samples;
                 const int s = sign(random);
-                line.sign = s == 0 ? RuleSign::Positive : s == 1 ? RuleSign::Negative : RuleSign::None;
+                line.sign = s == 0   ? RuleSign::Positive
+                            : s == 1 ? RuleSign::Negative
+                                     : RuleSign::None;
                 const std::u16string name = u"app" + decimal(app);
                 line.applicationKey = name + u" /usr/lib/" + name + u"/" + name;
-                line.windowKey = (app < 4 && window % 3 == 0
-                                      ? u"Tab " + decimal(random() % 100000) + u" about something"
-                                      : u"Document " + decimal(window) + u" - Application " +
-                                            decimal(app)) +
-                                 u" | " + name;
+                line.windowKey =
+                    (app < 4 && window % 3 == 0
+                         ? u"Tab " + decimal(random() % 100000) + u" about something"
+                         : u"Document " + decimal(window) + u" - Application " + decimal(app)) +
+                    u" | " + name;
                 AppendJournalLine(bytes, line);
                 second += samples * 3;
                 left -= samples;
@@ -71,8 +73,8 @@ const fs::path& yearJournal()
 {
     static const fs::path root = [] {
         const char* kept = std::getenv("DWELLMARK_BENCH_JOURNAL");
-        fs::path folder = kept && *kept ? fs::path(kept)
-                                        : fs::temp_directory_path() / "dwellmark-bench-journal";
+        fs::path folder =
+            kept && *kept ? fs::path(kept) : fs::temp_directory_path() / "dwellmark-bench-journal";
         if (!fs::exists(folder / "machine-5")) {
             fs::remove_all(folder);
             writeYear(folder);
@@ -129,8 +131,14 @@ void tick(benchmark::State& state, bool journal)
         ++i;
     }
 }
-void BM_TickWithoutJournal(benchmark::State& state) { tick(state, false); }
-void BM_TickWithJournal(benchmark::State& state) { tick(state, true); }
+void BM_TickWithoutJournal(benchmark::State& state)
+{
+    tick(state, false);
+}
+void BM_TickWithJournal(benchmark::State& state)
+{
+    tick(state, true);
+}
 // About a working day of ticks per run, so that the runs waiting stay as many as a save leaves.
 BENCHMARK(BM_TickWithoutJournal)->Arg(0)->Arg(1)->Iterations(10000);
 BENCHMARK(BM_TickWithJournal)->Arg(0)->Arg(1)->Iterations(10000);

@@ -16,9 +16,9 @@
 #include <QWindow>
 
 #include "Dialogs.h"
-#include "core/journal/journal.h"
 #include "ProgramFolderCheck.h"
 #include "TextFitRow.h"
+#include "core/journal/journal.h"
 #include "platform/process_memory.h"
 
 using namespace dwellmark;

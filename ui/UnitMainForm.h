@@ -21,7 +21,7 @@ class Dialogs;
 namespace dwellmark::core {
 class Journal;
 class LiveReport;
-}
+}  // namespace dwellmark::core
 class ReportView;
 class TMediaPlayer;
 class TextFitRow;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/os/system.h"
 #include "core/journal/local_time.h"
+
+#include "core/os/system.h"
 
 #include <chrono>
 #include <cstdio>

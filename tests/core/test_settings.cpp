@@ -195,7 +195,8 @@ TEST(Settings, WriteStopsWithTheFilesPath)
 TEST(Settings, DaysMachineIsKept)
 {
     EXPECT_FALSE(readFrom(mainSettings("MinuteToPlay=5\r\n")).daysMachine);
-    const std::string bytes = "[Days]\r\nFuture=1\r\nMachine= laptop \r\n; note\r\n[Other]\r\nX=1\r\n";
+    const std::string bytes =
+        "[Days]\r\nFuture=1\r\nMachine= laptop \r\n; note\r\n[Other]\r\nX=1\r\n";
     const Settings read = readFrom(bytes);
     ASSERT_TRUE(read.daysMachine);
     EXPECT_EQ(*read.daysMachine, u"laptop");
