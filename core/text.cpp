@@ -18,6 +18,8 @@ void appendCodePoint(std::u16string& out, char32_t cp)
     }
 }
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {
@@ -36,8 +38,6 @@ void appendUtf8(std::string& out, char32_t cp)
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
-
-}  // namespace
 
 std::string toUtf8(std::u16string_view text)
 {
