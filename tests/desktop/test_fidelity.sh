@@ -229,7 +229,10 @@ if wait_until 200 has_program_window "$pid"; then
   chmod 444 "$folder/dwellmark.ini"
   if start_in "$folder"; then
     wmctrl -i -c "$(program_window_of "$pid")"
-    wait_until 100 has_accessible "$pid" label "Unable to write to $folder/dwellmark.ini" ||
+    # The box names the file and leaves the choice to end anyway to the user (newlines read
+    # as blanks over AT-SPI); unanswered, the program stays.
+    wait_until 100 has_accessible "$pid" label \
+      "Unable to write to $folder/dwellmark.ini  Exit anyway?" ||
       fail "no error box at the close of a read-only settings file"
     running "$pid" || fail "the program ended with its settings unwritten"
     kill -9 "$pid" 2>/dev/null
