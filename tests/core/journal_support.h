@@ -34,8 +34,10 @@ private:
     int offset_;
 };
 
+#ifndef _WIN32
 // Central European time as Berlin keeps it: +01:00, and +02:00 from the last Sunday of March
-// 02:00 to the last Sunday of October 03:00.
+// 02:00 to the last Sunday of October 03:00. A POSIX rule in TZ: the C runtime of Windows reads
+// no such rules, so there the system's own zone cannot be driven from a test.
 class BerlinTime {
 public:
     BerlinTime()
@@ -61,6 +63,7 @@ private:
     std::string old_;
     dwellmark::core::SystemTimeZone zone_;
 };
+#endif
 
 // Unix seconds of a UTC wall time.
 inline std::int64_t Utc(dwellmark::core::CivilDate date, int h, int m, int s)

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -268,6 +267,9 @@ TEST(Journal, RunAcrossMidnightIsSplit)
 // the change of offset stays one line that keeps the offset it started with.
 TEST(Journal, DaylightSavingChangeDays)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the C runtime of Windows reads no POSIX time-zone rule for a test to set";
+#else
     const BerlinTime berlin;
     const LocalTimeZone& zone = berlin.zone();
     // 2026-03-29 has 23 hours, 2026-10-25 has 25.
@@ -312,6 +314,7 @@ TEST(Journal, DaylightSavingChangeDays)
     EXPECT_EQ(mar29[0].samples, 100);
     EXPECT_EQ(mar29[0].secondOfDay, 1 * 3600 + 59 * 60);
     EXPECT_EQ(mar29[0].utcOffsetSeconds, 3600);
+#endif
 }
 
 // A write that fails keeps what it could not write for the next try, and nothing is written
@@ -322,8 +325,8 @@ TEST(Journal, FailedWriteKeepsTheRuns)
     const FixedZone zone(0);
     const fs::path folder = fs::path(scratch.file("journal")) / "box";
     fs::create_directories(folder);
-    // The second day's file is a FIFO: never opened, so nothing blocks.
-    ASSERT_EQ(::mkfifo(JournalDayFile(folder, {2026, 12, 16}).c_str(), 0600), 0);
+    // The second day's file is a folder, which no write can replace, on every system.
+    ASSERT_TRUE(fs::create_directory(JournalDayFile(folder, {2026, 12, 16})));
     Journal journal(folder, zone);
     for (int i = 0; i < 40; ++i)
         journal.addSample(Utc(kDay, 23, 59, 0) + 3 * i, u"W", u"app", u"/app", RuleSign::None);
