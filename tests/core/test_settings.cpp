@@ -201,9 +201,8 @@ TEST(Settings, DaysMachineIsKept)
     ASSERT_TRUE(read.daysMachine);
     EXPECT_EQ(*read.daysMachine, u"laptop");
 
-    std::string folder = (std::filesystem::temp_directory_path() / "settings-test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const std::string path = folder + "/dwellmark.ini";
+    const ScratchFolder scratch;
+    const std::string path = scratch.file("dwellmark.ini");
     std::ofstream(path, std::ios::binary) << bytes;
     const auto contents = [&path] {
         std::ifstream in(path, std::ios::binary);
@@ -228,5 +227,4 @@ TEST(Settings, DaysMachineIsKept)
     EXPECT_NE(contents().find("[Days]\r\nFuture=1\r\nMachine=desk\r\n; note\r\n[Other]\r\nX=1\r\n"),
               std::string::npos)
         << contents();
-    std::filesystem::remove_all(folder);
 }
