@@ -28,6 +28,7 @@
 #include "DesignFont.h"
 #include "Pictures.h"
 #include "ReaderLabels.h"
+#include "TabBarAccessible.h"
 #include "ReportView.h"
 #include "RightEdgeAnchors.h"
 #include "StandardEditActions.h"
@@ -212,8 +213,9 @@ void TfrmMain::buildLayout()
 {
     // The design font goes to the whole application: under a style sheet, widgets take the
     // application's font rather than their parent's, and the menus and dialogs match too.
-    // Before the labels whose reader interfaces it gives.
+    // Before the labels and the tab bar whose reader interfaces it gives.
     installReaderLabels();
+    installTabBarAccessible();
     QApplication::setFont(designFont(kBodyText));
     setFont(designFont(kBodyText));
     setWindowIcon(programIcon());

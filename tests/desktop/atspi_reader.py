@@ -179,6 +179,11 @@ for name in ("Windows", "Applications", "Points", "Settings", "About"):
     if tab is None:
         fail(f"no page tab '{name}'")
     tabs[name] = tab
+tab_list = find(app, (Atspi.Role.PAGE_TAB_LIST,))
+if tab_list is None or tab_list.get_name() != "Page tabs":
+    fail(f"the tab list reads as {tab_list.get_name() if tab_list else None!r}, not 'Page tabs'")
+elif tabs["Windows"] is not None and tabs["Windows"].get_parent().get_name() != "Page tabs":
+    fail("the page tabs are not children of the tab list")
 
 
 def show_page(name):
@@ -296,10 +301,8 @@ for page in ("Windows", "Applications", "Points", "Settings", "About"):
         if not (s.contains(Atspi.StateType.FOCUSABLE) and s.contains(Atspi.StateType.SHOWING)
                 and s.contains(Atspi.StateType.ENABLED)):
             continue
-        # Tabs and list items are read as parts of their list, which (like every Qt tab bar)
-        # reads as its chosen page.
-        if node.get_role() in (Atspi.Role.PAGE_TAB, Atspi.Role.PAGE_TAB_LIST,
-                               Atspi.Role.LIST_ITEM, Atspi.Role.FRAME):
+        # Tabs and list items are read as parts of their list.
+        if node.get_role() in (Atspi.Role.PAGE_TAB, Atspi.Role.LIST_ITEM, Atspi.Role.FRAME):
             continue
         name = node.get_name().strip()
         what = f"{page}: {node.get_role_name()}"

@@ -98,8 +98,11 @@ if [ "$(id -u)" -eq 0 ]; then
   before=$(files_in "$folder")
   root_home="$work/root-home"
   mkdir -m 700 -p "$root_home"
-  launch_program "$folder" "$work/foreign.log" HOME="$root_home" XDG_DATA_HOME= XDG_CONFIG_HOME="$root_home/config"
-  if wait_until 200 has_program_window "$pid"; then
+  launch_program "$folder" "$work/foreign.log" HOME="$root_home" XDG_DATA_HOME= \
+    XDG_CONFIG_HOME="$root_home/config" "${accessible_env[@]}"
+  # A TERM before the event loop runs ends the program unsaved (there is nothing to keep yet):
+  # its pages on the accessibility bus say the loop runs.
+  if wait_until 200 has_program_window "$pid" && wait_until 100 has_accessible "$pid" "page tab" "About"; then
     end_program "$pid"
     [ "$(files_in "$folder")" = "$before" ] ||
       fail "root wrote into another user's program folder: $(files_in "$folder" | tr '\n' ' ')"

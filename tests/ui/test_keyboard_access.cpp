@@ -38,6 +38,7 @@ private slots:
     void stateReactionsRunOnceHoweverTheStateChanges();
     void everyFocusableControlHasAUniqueName();
     void pagesMnemonicsAndTheFindBox();
+    void tabListReadsByItsNameAndTabsByTheirPages();
 };
 
 namespace {
@@ -584,6 +585,53 @@ void KeyboardAccessTest::pagesMnemonicsAndTheFindBox()
     QCOMPARE(form.edtFindActivateWindow->text(), QStringLiteral("Report"));
     QTest::keyClick(form.edtFindActivateWindow, Qt::Key_Escape);
     QCOMPARE(form.edtFindActivateWindow->text(), QString());
+}
+
+void KeyboardAccessTest::tabListReadsByItsNameAndTabsByTheirPages()
+{
+    MainFormFixture f;
+    TfrmMain& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTabBar* bar = form.TabbedNotebook1->tabBar();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    // Whatever page is shown, the list keeps its own name.
+    for (int page : {0, 3}) {
+        form.TabbedNotebook1->setCurrentIndex(page);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Page tabs"));
+    }
+
+    QCOMPARE(list->childCount(), bar->count());
+    for (int i = 0; i < bar->count(); ++i) {
+        QAccessibleInterface* tab = list->child(i);
+        QVERIFY(tab && tab->isValid());
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), bar->tabText(i).remove(QLatin1Char('&')));
+        QCOMPARE(tab->text(QAccessible::Accelerator),
+                 QKeySequence::mnemonic(bar->tabText(i)).toString(QKeySequence::NativeText));
+        QCOMPARE(tab->state().selected, i == 3);
+        QCOMPARE(list->indexOfChild(tab), i);
+        QCOMPARE(tab->parent(), list);
+        QVERIFY(bar->rect().contains(bar->mapFromGlobal(tab->rect().center())));
+        QCOMPARE(list->childAt(tab->rect().center().x(), tab->rect().center().y()), tab);
+    }
+    QVERIFY(!list->child(bar->count()));
+
+    // The reader's press chooses the page; the focused tab is the chosen one.
+    QAccessibleInterface* second = list->child(1);
+    QVERIFY(second->actionInterface());
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(form.TabbedNotebook1->currentIndex(), 1);
+    QVERIFY(second->state().selected);
+    QVERIFY(!list->child(3)->state().selected);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    bar->setFocus();
+    QTRY_VERIFY(bar->hasFocus());
+    QCOMPARE(list->focusChild(), second);
+    QVERIFY(second->state().focused);
 }
 
 QTEST_MAIN(KeyboardAccessTest)
