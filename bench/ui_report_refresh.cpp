@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A year of browser tabs must not make the window stutter: one sampling tick with both
 // report views refreshed and repainted, at 100,000 and 1,000,000 window keys, in both sort
-// orders; and the memory the ledger and the views take per key.
+// orders; the same tick with the day journal kept and without it; and the memory the ledger
+// and the views take per key.
 #include <malloc.h>
 #include <QApplication>
 #include <QRadioButton>
@@ -16,11 +17,17 @@
 #include "Dialogs.h"
 #include "ReportView.h"
 #include "UnitMainForm.h"
+#include "core/journal/journal.h"
 #include "core/text.h"
 #include "core/time_text.h"
 #include "platform/fake/fake_desktop.h"
 
 using namespace dwellmark;
+
+struct JournalBenchAccess {
+    static void drop(TfrmMain& form) { form.journal_.reset(); }
+    static bool kept(const TfrmMain& form) { return form.journal_ != nullptr; }
+};
 
 namespace {
 
@@ -110,6 +117,35 @@ BENCHMARK(BM_TickWithBothViews)
     ->Args({100'000, 1})
     ->Args({1'000'000, 0})
     ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The journal adds each sample to what waits for the next save; the tick with it must cost
+// about what it costs without (the saves' file work is out of the tick).
+void BM_TickWithAndWithoutJournal(benchmark::State& state)
+{
+    Program program;
+    const int keys = static_cast<int>(state.range(0));
+    program.fill(keys);
+    const bool kept = state.range(1) == 1;
+    if (!kept) JournalBenchAccess::drop(*program.form);
+    program.form->SortRefreshRichEdits();
+    QApplication::processEvents();
+
+    int i = 0;
+    for (auto _ : state) {
+        program.desktop.foreground = {TabTitle((i * 37) % keys), kBrowser};
+        program.desktop.setTime(10 + i / 60 % 10, i % 60);
+        program.form->Timer1Timer();
+        QApplication::processEvents();
+        ++i;
+    }
+    if (JournalBenchAccess::kept(*program.form) != kept) state.SkipWithError("journal state");
+    state.SetLabel(kept ? "journal kept" : "no journal");
+}
+BENCHMARK(BM_TickWithAndWithoutJournal)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

@@ -341,6 +341,7 @@ private:
     // Removes this machine's journal and forgets what waits.
     void purgeJournal();
     std::unique_ptr<dwellmark::core::Journal> journal_;
+    friend struct JournalBenchAccess;  // the tick's cost with and without the journal
 
     // ---- points ----
     // Writes the rule list to windowpoints.txt in the encoding it was read in (the ANSI code
