@@ -19,13 +19,13 @@ struct Counts {
     std::int64_t wasted = 0;
 };
 
-std::vector<NamedTotal> sortedTotals(std::unordered_map<std::string, Counts>&& counts)
+std::vector<NamedTotal> sortedTotals(const std::vector<std::string>& names,
+                                     const std::vector<Counts>& counts)
 {
     std::vector<NamedTotal> totals;
-    totals.reserve(counts.size());
-    for (auto& [name, c] : counts) {
-        if (c.samples == 0) continue;
-        totals.push_back({name, c.samples, c.economized, c.wasted});
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (counts[i].samples == 0) continue;
+        totals.push_back({names[i], counts[i].samples, counts[i].economized, counts[i].wasted});
     }
     std::sort(totals.begin(), totals.end(), [](const NamedTotal& a, const NamedTotal& b) {
         if (a.samples != b.samples) return a.samples > b.samples;
@@ -140,9 +140,41 @@ DaysSummary DayTotalsCache::summarize(const Period& period, const std::string& m
     summary.machines = machines;
     for (const std::string& name : machines) refreshMachine(name, period);
 
-    // Days, applications and windows over the machines.
-    std::unordered_map<std::string, Counts> applications;
-    std::unordered_map<std::string, Counts> windows;
+    // Days, applications and windows over the machines. Neighbouring days share the report
+    // they were read with, so each report's keys are matched to the summary's once, and the
+    // rows are added up by number.
+    struct Keys {
+        std::vector<std::string> names;
+        std::unordered_map<std::string, std::uint32_t> ids;
+        std::vector<Counts> counts;
+        std::uint32_t id(const std::string& name)
+        {
+            const auto [at, added] =
+                ids.try_emplace(name, static_cast<std::uint32_t>(names.size()));
+            if (added) {
+                names.push_back(name);
+                counts.emplace_back();
+            }
+            return at->second;
+        }
+    };
+    Keys applications;
+    Keys windows;
+    struct SourceIds {
+        std::vector<std::uint32_t> applications;
+        std::vector<std::uint32_t> windows;
+    };
+    std::unordered_map<const DayReport*, SourceIds> sources;
+    const auto idsOf = [&](const DayReport& source) -> const SourceIds& {
+        const auto [at, added] = sources.try_emplace(&source);
+        if (added) {
+            for (const std::string& name : source.applications)
+                at->second.applications.push_back(applications.id(name));
+            for (const std::string& name : source.windows)
+                at->second.windows.push_back(windows.id(name));
+        }
+        return at->second;
+    };
     const auto eachEntry = [&](const auto& visit) {
         for (const std::string& name : machines) {
             for (auto it = entries_.lower_bound({name, first});
@@ -155,36 +187,37 @@ DaysSummary DayTotalsCache::summarize(const Period& period, const std::string& m
     };
     eachEntry([&](std::size_t day, const Entry& entry) {
         addDay(summary.days[day], entry.totals);
+        const SourceIds& ids = idsOf(*entry.source);
         for (std::size_t r = entry.rowsBegin; r < entry.rowsEnd; ++r) {
             const ReportRow& row = entry.source->rows[r];
-            const auto add = [&row](Counts& c) {
-                c.samples += row.samples;
-                c.economized += row.economizedSamples;
-                c.wasted += row.wastedSamples;
-            };
-            add(applications[entry.source->applications[row.application]]);
-            add(windows[entry.source->windows[row.window]]);
+            for (Counts* c : {&applications.counts[ids.applications[row.application]],
+                              &windows.counts[ids.windows[row.window]]}) {
+                c->samples += row.samples;
+                c->economized += row.economizedSamples;
+                c->wasted += row.wastedSamples;
+            }
         }
     });
-    summary.applications = sortedTotals(std::move(applications));
-    summary.windows = sortedTotals(std::move(windows));
+    summary.applications = sortedTotals(applications.names, applications.counts);
+    summary.windows = sortedTotals(windows.names, windows.counts);
 
     // The top applications day by day.
-    std::unordered_map<std::string, std::size_t> topIndex;
+    std::vector<std::int32_t> topIndex(applications.names.size(), -1);
     for (std::size_t i = 0; i < std::min(topApplications, summary.applications.size()); ++i) {
         summary.topApplications.push_back(summary.applications[i].name);
-        topIndex.emplace(summary.applications[i].name, i);
+        topIndex[applications.ids.at(summary.applications[i].name)] = static_cast<std::int32_t>(i);
     }
     summary.topSamplesByDay.assign(summary.topApplications.size(),
                                    std::vector<std::int64_t>(summary.days.size(), 0));
     eachEntry([&](std::size_t day, const Entry& entry) {
+        const SourceIds& ids = idsOf(*entry.source);
         for (std::size_t r = entry.rowsBegin; r < entry.rowsEnd; ++r) {
             const ReportRow& row = entry.source->rows[r];
-            const auto top = topIndex.find(entry.source->applications[row.application]);
-            if (top == topIndex.end())
+            const std::int32_t top = topIndex[ids.applications[row.application]];
+            if (top < 0)
                 summary.otherSamplesByDay[day] += row.samples;
             else
-                summary.topSamplesByDay[top->second][day] += row.samples;
+                summary.topSamplesByDay[static_cast<std::size_t>(top)][day] += row.samples;
         }
     });
 
