@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -47,8 +48,10 @@ QColor contrastingHue(int hue, double saturation, const QColor& background)
 
 QColor seriesColour(int index, const QColor& background)
 {
-    // The golden angle keeps neighbouring series far apart on the colour wheel however many
-    // there are; the first hue is a blue, the palette's own.
-    const int hue = (210 + index * 137) % 360;
+    // Hues far from the red and green that mark wasted and economized time; beyond them the
+    // golden angle keeps neighbouring series apart however many there are.
+    static constexpr int kHues[] = {210, 35, 275, 180, 55, 310, 240, 90};
+    constexpr int kNamed = static_cast<int>(std::size(kHues));
+    const int hue = index < kNamed ? kHues[index] : (kHues[0] + index * 137) % 360;
     return contrastingHue(hue, 0.65, background);
 }

@@ -332,7 +332,8 @@ void DaysCharts::applyPalette(const QPalette& palette)
             if (auto* area = qobject_cast<QAreaSeries*>(series)) {
                 const QColor colour = colourOf(area->name());
                 area->setColor(colour);
-                area->setBorderColor(colour);
+                // An outline would run along the band's empty stretches too.
+                area->setPen(Qt::NoPen);
             } else if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
                 for (QBarSet* set : bars->barSets()) {
                     const QColor colour = colourOf(set->label());

@@ -204,8 +204,10 @@ DaysPage::DaysPage(QWidget* parent)
     }
     split->addWidget(chartTabs);
     split->addWidget(tableTabs);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    // The charts need the height for their axes' labels; the tables scroll.
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 100});
     column->addWidget(split, 1);
     setWidget(content);
 
