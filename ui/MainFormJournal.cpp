@@ -9,11 +9,11 @@
 
 #include "OsPath.h"
 #include "UnitMainForm.h"
-#include "days/DaysPage.h"
 #include "core/ini_file.h"
 #include "core/journal/journal.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "days/DaysPage.h"
 
 using namespace dwellmark;
 

@@ -26,7 +26,6 @@
 #include <type_traits>
 
 #include "DesignFont.h"
-#include "days/DaysPage.h"
 #include "Pictures.h"
 #include "ReaderLabels.h"
 #include "ReportView.h"
@@ -34,6 +33,7 @@
 #include "StandardEditActions.h"
 #include "TMediaPlayer.h"
 #include "UnitMainForm.h"
+#include "days/DaysPage.h"
 
 namespace {
 
