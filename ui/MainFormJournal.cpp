@@ -13,6 +13,7 @@
 #include "core/journal/journal.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "days/DaysPage.h"
 
 using namespace dwellmark;
 
@@ -59,6 +60,7 @@ void TfrmMain::startJournal()
     journal_ = std::make_unique<core::Journal>(
         std::filesystem::path(osPath(dataFilePath(QStringLiteral("journal/") + machine))),
         localZone());
+    daysPage->setJournal(dataFilePath(QStringLiteral("journal")), machine);
     if (!refusal.isEmpty()) {
         std::fprintf(stderr, "Dwellmark: %s\n", refusal.toLocal8Bit().constData());
         setStatusText(0, refusal);
@@ -81,7 +83,10 @@ void TfrmMain::recordJournalSample(const std::u16string& windowKey,
 
 void TfrmMain::appendJournal()
 {
-    if (journal_) journal_->write();
+    if (!journal_) return;
+    journal_->write();
+    // The Days page shows what the day files hold.
+    daysPage->journalChanged();
 }
 
 void TfrmMain::appendJournalAtDayEnd()
@@ -98,4 +103,5 @@ void TfrmMain::appendJournalAtDayEnd()
 void TfrmMain::purgeJournal()
 {
     if (journal_) journal_->purge();
+    daysPage->journalChanged();
 }

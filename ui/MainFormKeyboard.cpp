@@ -183,7 +183,8 @@ void TfrmMain::connectKeyboardAndReaders()
 
     // ---- Mnemonics: the pages and the bottom panel are always in sight, so their letters
     // are kept free on every page ----
-    const int pageMnemonics[] = {0, 0, 1, 0, 1};  // &Windows &Applications P&oints &Settings A&bout
+    // &Windows &Applications Da&ys P&oints &Settings A&bout
+    const int pageMnemonics[] = {0, 0, 2, 1, 0, 1};
     for (int page = 0; page < TabbedNotebook1->count(); ++page) {
         TabbedNotebook1->setTabText(
             page, withMnemonic(TabbedNotebook1->tabText(page), pageMnemonics[page]));

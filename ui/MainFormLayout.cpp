@@ -34,6 +34,7 @@
 #include "StandardEditActions.h"
 #include "TMediaPlayer.h"
 #include "UnitMainForm.h"
+#include "days/DaysPage.h"
 
 namespace {
 
@@ -257,6 +258,10 @@ void TfrmMain::buildLayout()
     rchWindows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rchApplications->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rchApplications->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // ---- "Days": the journal's periods, with its own layout and scrolling ----
+    daysPage = new DaysPage(TabbedNotebook1);
+    TabbedNotebook1->addTab(daysPage, QStringLiteral("Days"));
 
     // ---- "Points" ----
     auto* points = make<QWidget>(TabbedNotebook1, "tabPoints");
@@ -531,7 +536,10 @@ void TfrmMain::buildLayout()
     Restore1->setText(QStringLiteral("Restore"));
     Exit1 = make<QAction>(this, "Exit1");
     Exit1->setText(QStringLiteral("Exit"));
+    TodaysReport1 = make<QAction>(this, "TodaysReport1");
+    TodaysReport1->setText(QStringLiteral("Today's report"));
     popupTrayMenu->addAction(Restore1);
+    popupTrayMenu->addAction(TodaysReport1);
     popupTrayMenu->addAction(Exit1);
     for (int index = 0; index < static_cast<int>(imglstIcons.size()); ++index) {
         imglstIcons[static_cast<std::size_t>(index)] = trayImage(index);

@@ -99,7 +99,8 @@ void TfrmMain::FormCreate()
     LoadSettings();
     // The rule list is loaded after the settings (see MainFormPoints.cpp).
     loadRuleList();
-    TabbedNotebook1->setCurrentIndex(4);
+    // "About", the last page.
+    TabbedNotebook1->setCurrentIndex(TabbedNotebook1->count() - 1);
     // Once the window is up: settling copies the history's blocks, which start-up need not
     // wait for.
     QTimer::singleShot(kSettleMemoryAfterMs, this, [] {
@@ -181,6 +182,7 @@ void TfrmMain::connectHandlers()
 {
     connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     connect(tmrStartup, &QTimer::timeout, this, &TfrmMain::tmrStartupTimer);
+    connectDaysHandlers();
     edtWindowPoint->installEventFilter(this);
     spineditWindowPoints->installEventFilter(this);
     lstbxWindowPoints->installEventFilter(this);

@@ -17,6 +17,7 @@
 #include "core/usage_ledger.h"
 #include "platform/desktop.h"
 
+class DaysPage;
 class Dialogs;
 namespace dwellmark::core {
 class Journal;
@@ -119,6 +120,8 @@ public:
     QTabWidget* TabbedNotebook1 = nullptr;
     ReportView* rchWindows = nullptr;
     ReportView* rchApplications = nullptr;
+    // "Days" page
+    DaysPage* daysPage = nullptr;
 
     // "Points" page
     QWidget* Panel3 = nullptr;
@@ -197,6 +200,7 @@ public:
     std::array<QIcon, 5> imglstIcons;
     QMenu* popupTrayMenu = nullptr;
     QAction* Restore1 = nullptr;
+    QAction* TodaysReport1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* popupRichWindows = nullptr;
     QMenu* popupRichApplications = nullptr;
@@ -243,6 +247,9 @@ public slots:
     void btnPurgeClick(bool fromUser = true);
     void edtFindActivateWindowKeyDown(int key);
     void Restore1Click();
+    // Writes today's HTML report (as --report today --format html) to a private temporary
+    // file and opens it in the default browser.
+    void TodaysReport1Click();
     void Exit1Click();
     void ApplicationEvents1Minimize();
 
@@ -342,6 +349,9 @@ private:
     void purgeJournal();
     std::unique_ptr<dwellmark::core::Journal> journal_;
     friend struct JournalBenchAccess;  // the tick's cost with and without the journal
+    void connectDaysHandlers();
+    // The last report "Today's report" wrote; the next one replaces it.
+    QString todaysReportFile_;
 
     // ---- points ----
     // Writes the rule list to windowpoints.txt in the encoding it was read in (the ANSI code

@@ -371,7 +371,7 @@ const std::vector<Control>& designedControls()
         {.name = "Timer1", .kind = "QTimer", .caption = "every 3000 ms"},
         {.name = "tmrStartup", .kind = "QTimer", .caption = "once after 10 ms"},
         {.name = "TrayIcon1", .kind = "QSystemTrayIcon", .caption = "popupTrayMenu"},
-        {.name = "popupTrayMenu", .kind = "QMenu", .caption = "Restore|Exit"},
+        {.name = "popupTrayMenu", .kind = "QMenu", .caption = "Restore|Today's report|Exit"},
         {.name = "popupRichWindows",
          .kind = "QMenu",
          .caption = "&Undo|-|Cu&t|&Copy|&Paste|&Delete|-|Select &All"},
@@ -925,7 +925,7 @@ void MainWindowTest::editActionsApplyOnlyWhereTheyCan()
     clipboard->setText(QStringLiteral("from the clipboard"));
 
     // A read-only spin edit: copy what is selected, change nothing.
-    form.TabbedNotebook1->setCurrentIndex(2);
+    form.TabbedNotebook1->setCurrentIndex(3);
     form.spineditTotalPoints->setFocus();
     form.spineditTotalPoints->selectAll();
     QCOMPARE(editActionStates(form), QStringLiteral("001001"));
@@ -1047,8 +1047,8 @@ void MainWindowTest::startsInOrder()
     TfrmMain& form = f.create();
 
     QCOMPARE(form.windowTitle(), QStringLiteral("Dwellmark"));
-    QCOMPARE(form.TabbedNotebook1->currentIndex(), 4);
-    QCOMPARE(withoutMnemonic(form.TabbedNotebook1->tabText(4)), QStringLiteral("About"));
+    QCOMPARE(form.TabbedNotebook1->currentIndex(), 5);
+    QCOMPARE(withoutMnemonic(form.TabbedNotebook1->tabText(5)), QStringLiteral("About"));
     // No tick has run: what the views show, the settings' load drew from the history files,
     // in the order the settings chose.
     QCOMPARE(f.desktop.sampleCount, 0);

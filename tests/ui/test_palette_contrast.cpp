@@ -29,25 +29,6 @@ namespace {
 
 constexpr double kLeastContrast = 4.5;
 
-double linear(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(QRgb colour)
-{
-    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
-           0.0722 * linear(qBlue(colour));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The contrast of the text `widget` draws, seen in `window`: every pixel that changes when the
 // widget's text is made transparent is compared with what shows there without the text. The
 // 90th percentile stands for the glyphs' solid parts (the rest are antialiased edges). -1 when
@@ -78,7 +59,7 @@ double textContrast(QWidget* window, QWidget* widget)
         for (int x = 0; x < withText.width(); ++x) {
             const QRgb ink = withText.pixel(x, y);
             const QRgb behind = withoutText.pixel(x, y);
-            if (ink != behind) ratios.push_back(contrast(ink, behind));
+            if (ink != behind) ratios.push_back(contrastRatio(ink, behind));
         }
     }
     if (ratios.empty()) return -1;

@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 bool ScriptedDialogs::askYesNo(const QString& caption, const QString& text)
 {
@@ -25,6 +27,29 @@ QString ScriptedDialogs::chooseOpenFile(const QString& initialFolder)
 
 MainFormFixture::MainFormFixture() = default;
 MainFormFixture::~MainFormFixture() = default;
+
+namespace {
+
+double linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(QRgb colour)
+{
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
+           0.0722 * linear(qBlue(colour));
+}
+
+}  // namespace
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 QString MainFormFixture::programFolder() const
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -38,6 +39,9 @@ public:
     }
     QString chooseOpenFile(const QString& initialFolder) override;
 };
+
+// The WCAG contrast ratio of two colours, 1 to 21.
+double contrastRatio(QRgb a, QRgb b);
 
 // A main window on the fake desktop, with its program folder in a fresh temporary folder.
 // Files can be laid into programFolder() before create() runs the start-up.

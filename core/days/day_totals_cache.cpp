@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/days/day_totals_cache.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/journal/journal_reader.h"
+#include "core/text_file.h"
+
+namespace dwellmark::core {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Counts {
+    std::int64_t samples = 0;
+    std::int64_t economized = 0;
+    std::int64_t wasted = 0;
+};
+
+std::vector<NamedTotal> sortedTotals(const std::vector<std::string>& names,
+                                     const std::vector<Counts>& counts)
+{
+    std::vector<NamedTotal> totals;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (counts[i].samples == 0) continue;
+        totals.push_back({names[i], counts[i].samples, counts[i].economized, counts[i].wasted});
+    }
+    std::sort(totals.begin(), totals.end(), [](const NamedTotal& a, const NamedTotal& b) {
+        if (a.samples != b.samples) return a.samples > b.samples;
+        return a.name < b.name;
+    });
+    return totals;
+}
+
+void addDay(ReportDay& sum, const ReportDay& day)
+{
+    sum.samples += day.samples;
+    sum.economizedSamples += day.economizedSamples;
+    sum.wastedSamples += day.wastedSamples;
+    sum.awaySamples += day.awaySamples;
+    sum.pausedSamples += day.pausedSamples;
+}
+
+bool holdsAnything(const ReportDay& day)
+{
+    return day.samples + day.awaySamples + day.pausedSamples > 0;
+}
+
+}  // namespace
+
+DayTotalsCache::DayTotalsCache(fs::path journalFolder) : journalFolder_(std::move(journalFolder)) {}
+
+void DayTotalsCache::refreshMachine(const std::string& machine, const Period& period)
+{
+    std::vector<std::pair<CivilDate, fs::path>> files;
+    try {
+        files = JournalDayFiles(journalFolder_ / machine, period.from, period.to);
+    } catch (const FileError& failure) {
+        throw ReportError(failure.what());
+    }
+    // Days whose file is gone are forgotten; the others are read again when they changed.
+    const std::int64_t first = DayNumber(period.from);
+    const std::int64_t last = DayNumber(period.to);
+    std::vector<std::int64_t> present;
+    std::vector<std::pair<CivilDate, Stamp>> stale;
+    for (const auto& [date, path] : files) {
+        std::error_code error;
+        Stamp stamp;
+        stamp.size = fs::file_size(path, error);
+        if (!error) stamp.changed = fs::last_write_time(path, error);
+        if (error) throw ReportError("Cannot read " + path.string() + ": " + error.message());
+        present.push_back(DayNumber(date));
+        const auto it = entries_.find({machine, DayNumber(date)});
+        if (it == entries_.end() || !(it->second.stamp == stamp)) stale.emplace_back(date, stamp);
+    }
+    for (auto it = entries_.lower_bound({machine, first});
+         it != entries_.end() && it->first.first == machine && it->first.second <= last;) {
+        if (std::binary_search(present.begin(), present.end(), it->first.second))
+            ++it;
+        else
+            it = entries_.erase(it);
+    }
+    // Neighbouring stale days are read together: one listing of the folder, not one a day.
+    for (std::size_t begin = 0; begin < stale.size();) {
+        std::size_t end = begin + 1;
+        while (end < stale.size() &&
+               DayNumber(stale[end].first) == DayNumber(stale[end - 1].first) + 1)
+            ++end;
+        DayReportRequest request;
+        request.journalFolder = journalFolder_;
+        request.machine = machine;
+        request.period = {stale[begin].first, stale[end - 1].first};
+        request.timelineDays = 0;
+        auto report = std::make_shared<DayReport>(BuildDayReport(request));
+        // The rows come day by day.
+        std::size_t row = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto day = static_cast<std::int32_t>(i - begin);
+            Entry entry;
+            entry.stamp = stale[i].second;
+            entry.source = report;
+            while (row < report->rows.size() && report->rows[row].day < day) ++row;
+            entry.rowsBegin = row;
+            while (row < report->rows.size() && report->rows[row].day == day) ++row;
+            entry.rowsEnd = row;
+            entry.totals = report->days[static_cast<std::size_t>(day)];
+            entries_[{machine, DayNumber(stale[i].first)}] = std::move(entry);
+            ++dayFilesRead_;
+        }
+        begin = end;
+    }
+}
+
+DaysSummary DayTotalsCache::summarize(const Period& period, const std::string& machine,
+                                      std::size_t topApplications)
+{
+    DaysSummary summary;
+    summary.period = period;
+    const std::int64_t first = DayNumber(period.from);
+    const std::int64_t count = std::max<std::int64_t>(DayNumber(period.to) - first + 1, 0);
+    summary.days.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < summary.days.size(); ++i)
+        summary.days[i].date = DateOfDayNumber(first + static_cast<std::int64_t>(i));
+    summary.otherSamplesByDay.assign(summary.days.size(), 0);
+
+    std::error_code error;
+    if (!fs::is_directory(journalFolder_, error)) return summary;
+    std::vector<std::string> machines;
+    try {
+        machines = JournalMachines(journalFolder_);
+    } catch (const FileError& failure) {
+        throw ReportError(failure.what());
+    }
+    if (!machine.empty()) {
+        if (std::find(machines.begin(), machines.end(), machine) == machines.end()) return summary;
+        machines = {machine};
+    }
+    summary.machines = machines;
+    for (const std::string& name : machines) refreshMachine(name, period);
+
+    // Days, applications and windows over the machines. Neighbouring days share the report
+    // they were read with, so each report's keys are matched to the summary's once, and the
+    // rows are added up by number.
+    struct Keys {
+        std::vector<std::string> names;
+        std::unordered_map<std::string, std::uint32_t> ids;
+        std::vector<Counts> counts;
+        std::uint32_t id(const std::string& name)
+        {
+            const auto [at, added] =
+                ids.try_emplace(name, static_cast<std::uint32_t>(names.size()));
+            if (added) {
+                names.push_back(name);
+                counts.emplace_back();
+            }
+            return at->second;
+        }
+    };
+    Keys applications;
+    Keys windows;
+    struct SourceIds {
+        std::vector<std::uint32_t> applications;
+        std::vector<std::uint32_t> windows;
+    };
+    std::unordered_map<const DayReport*, SourceIds> sources;
+    const auto idsOf = [&](const DayReport& source) -> const SourceIds& {
+        const auto [at, added] = sources.try_emplace(&source);
+        if (added) {
+            for (const std::string& name : source.applications)
+                at->second.applications.push_back(applications.id(name));
+            for (const std::string& name : source.windows)
+                at->second.windows.push_back(windows.id(name));
+        }
+        return at->second;
+    };
+    const auto eachEntry = [&](const auto& visit) {
+        for (const std::string& name : machines) {
+            for (auto it = entries_.lower_bound({name, first});
+                 it != entries_.end() && it->first.first == name &&
+                 it->first.second < first + count;
+                 ++it) {
+                visit(static_cast<std::size_t>(it->first.second - first), it->second);
+            }
+        }
+    };
+    eachEntry([&](std::size_t day, const Entry& entry) {
+        addDay(summary.days[day], entry.totals);
+        const SourceIds& ids = idsOf(*entry.source);
+        for (std::size_t r = entry.rowsBegin; r < entry.rowsEnd; ++r) {
+            const ReportRow& row = entry.source->rows[r];
+            for (Counts* c : {&applications.counts[ids.applications[row.application]],
+                              &windows.counts[ids.windows[row.window]]}) {
+                c->samples += row.samples;
+                c->economized += row.economizedSamples;
+                c->wasted += row.wastedSamples;
+            }
+        }
+    });
+    summary.applications = sortedTotals(applications.names, applications.counts);
+    summary.windows = sortedTotals(windows.names, windows.counts);
+
+    // The top applications day by day.
+    std::vector<std::int32_t> topIndex(applications.names.size(), -1);
+    for (std::size_t i = 0; i < std::min(topApplications, summary.applications.size()); ++i) {
+        summary.topApplications.push_back(summary.applications[i].name);
+        topIndex[applications.ids.at(summary.applications[i].name)] = static_cast<std::int32_t>(i);
+    }
+    summary.topSamplesByDay.assign(summary.topApplications.size(),
+                                   std::vector<std::int64_t>(summary.days.size(), 0));
+    eachEntry([&](std::size_t day, const Entry& entry) {
+        const SourceIds& ids = idsOf(*entry.source);
+        for (std::size_t r = entry.rowsBegin; r < entry.rowsEnd; ++r) {
+            const ReportRow& row = entry.source->rows[r];
+            const std::int32_t top = topIndex[ids.applications[row.application]];
+            if (top < 0)
+                summary.otherSamplesByDay[day] += row.samples;
+            else
+                summary.topSamplesByDay[static_cast<std::size_t>(top)][day] += row.samples;
+        }
+    });
+
+    // The timeline of the last day that holds anything: one day, read for its stretches.
+    for (auto day = summary.days.rbegin(); day != summary.days.rend(); ++day) {
+        if (!holdsAnything(*day)) continue;
+        summary.timelineDate = day->date;
+        DayReportRequest request;
+        request.journalFolder = journalFolder_;
+        request.machine = machine;
+        request.period = {day->date, day->date};
+        request.timelineDays = 1;
+        const DayReport report = BuildDayReport(request);
+        for (const TimelineSpan& span : report.timeline) {
+            const auto at =
+                std::find(machines.begin(), machines.end(), report.machines[span.machine]);
+            // A machine that came after the listing above waits for the next summary.
+            if (at == machines.end()) continue;
+            NamedSpan named;
+            named.machine = static_cast<std::uint32_t>(at - machines.begin());
+            named.startSecond = span.startSecond;
+            named.samples = span.samples;
+            named.kind = span.kind;
+            named.sign = span.sign;
+            if (span.kind == JournalKind::Window)
+                named.application = report.applications[span.application];
+            summary.timeline.push_back(std::move(named));
+        }
+        break;
+    }
+    return summary;
+}
+
+}  // namespace dwellmark::core
