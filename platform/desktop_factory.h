@@ -23,9 +23,11 @@ struct DesktopPlan {
     bool waylandSession = false;
     // The user's session bus can be reached (see settleSessionBusAddress).
     bool sessionBus = true;
+#if !defined(_WIN32)
     // The connection that showed the compositor offers the wlroots protocol, kept for the
     // backend.
     std::unique_ptr<wayland::ToplevelList> toplevels;
+#endif
 };
 
 // Chooses the backend from the session and DWELLMARK_BACKEND. Call before the QGuiApplication

@@ -74,11 +74,20 @@ QString copyAll(const QString& from, const QString& to, const QStringList& names
 
 QString userDataFolder()
 {
+#if defined(Q_OS_WIN)
+    // %LOCALAPPDATA%\Dwellmark: the user's own, and not carried to other machines.
+    const QString local = qEnvironmentVariable("LOCALAPPDATA");
+    const QString base = !local.isEmpty() && QDir::isAbsolutePath(local)
+                             ? local
+                             : QDir::homePath() + QStringLiteral("/AppData/Local");
+    return QDir::cleanPath(base + QStringLiteral("/Dwellmark"));
+#else
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
     const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
                              ? xdg
                              : QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(base + QStringLiteral("/dwellmark"));
+#endif
 }
 
 DataFolderChoice chooseDataFolder(const QString& programFile)

@@ -32,5 +32,6 @@ DataFolderChoice chooseDataFolder(const QString& programFile);
 DataFolderChoice requestedDataFolder(const QString& folder);
 
 // $XDG_DATA_HOME/dwellmark, or ~/.local/share/dwellmark where it is unset, empty or relative
-// (a relative one is invalid and must be ignored); without a trailing separator.
+// (a relative one is invalid and must be ignored); on Windows %LOCALAPPDATA%\Dwellmark. Without
+// a trailing separator.
 QString userDataFolder();

@@ -33,7 +33,7 @@
 #include "core/temporary_files.h"
 #include "core/text_file.h"
 #include "core/time_text.h"
-#include "platform/desktop_notification.h"
+#include "platform/system_services.h"
 
 using namespace dwellmark;
 
@@ -343,7 +343,7 @@ void TfrmMain::reportSessionEndFailures(const QStringList& failures)
     const QString text = failures.join(QLatin1Char('\n'));
     const bool inTray = QSystemTrayIcon::supportsMessages() && TrayIcon1->isVisible();
     showTrayBalloon(text, true);
-    if (!inTray) platform::sendDesktopNotification(QStringLiteral("Dwellmark"), text);
+    if (!inTray) platform::notifyUser(QStringLiteral("Dwellmark"), text);
 }
 
 void TfrmMain::tmrAutosaveTimer()

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramFolderCheck.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#if !defined(Q_OS_WIN)
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -24,6 +26,11 @@ bool canCreateFilesIn(const QString& folder)
 
 bool isOwnWritableFolder(const QString& folder)
 {
+#if defined(Q_OS_WIN)
+    // A folder the user may create files in is the user's own there (a portable copy, a
+    // per-user install); Program Files refuses ordinary users.
+    return QFileInfo(folder).isDir() && canCreateFilesIn(folder);
+#else
     const QFileInfo info(folder);
     // Through links too: /usr/local/bin/x -> /usr/lib/dwellmark/dwellmark is still /usr.
     const QString real = info.canonicalFilePath();
@@ -31,6 +38,7 @@ bool isOwnWritableFolder(const QString& folder)
     if (real == QLatin1String("/usr") || real.startsWith(QLatin1String("/usr/"))) return false;
     if (info.ownerId() != static_cast<uint>(::geteuid())) return false;
     return canCreateFilesIn(folder);
+#endif
 }
 
 QString programFolderNotWritableText(const QString& folder)

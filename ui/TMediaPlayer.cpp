@@ -1,25 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TMediaPlayer.h"
 
-#include <QAudioOutput>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QMediaPlayer>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 #include "core/wave_header.h"
+#include "platform/sound_player.h"
 
 namespace {
-
-bool stillLoading(QMediaPlayer::MediaStatus status)
-{
-    return status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::NoMedia;
-}
 
 bool isPlainWave(const QString& fileName)
 {
@@ -84,34 +75,11 @@ bool TMediaPlayer::open()
 
     makeBackend();
     opening_ = true;
-    player_->setSource(QUrl::fromLocalFile(QFileInfo(fileName_).absoluteFilePath()));
-    // The backend loads and types the file asynchronously and reports through the event loop
-    // (InvalidMedia with errorOccurred for a file that is not a sound it can play). The callers
-    // need the answer now: the chooser shows the error at once and the settings loader goes on
-    // with a closed player. So wait here, briefly, on a local loop; user input stays queued.
-    if (stillLoading(player_->mediaStatus()) && player_->error() == QMediaPlayer::NoError) {
-        QEventLoop wait;
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        connect(&timeout, &QTimer::timeout, &wait, &QEventLoop::quit);
-        connect(player_, &QMediaPlayer::mediaStatusChanged, &wait,
-                [&wait](QMediaPlayer::MediaStatus status) {
-                    if (!stillLoading(status)) wait.quit();
-                });
-        connect(player_, &QMediaPlayer::errorOccurred, &wait, &QEventLoop::quit);
-        timeout.start(kOpenTimeoutMs);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    // The callers need the answer now: the chooser shows the error at once and the settings
+    // loader goes on with a closed player.
+    const QString problem = player_->check(fileName_);
     opening_ = false;
-
-    if (player_->error() != QMediaPlayer::NoError) return fail(player_->errorString());
-    if (player_->mediaStatus() == QMediaPlayer::InvalidMedia) {
-        return fail(QStringLiteral("The file is not a sound that can be played."));
-    }
-    if (stillLoading(player_->mediaStatus())) {
-        return fail(
-            QStringLiteral("The sound did not load within %1 seconds.").arg(kOpenTimeoutMs / 1000));
-    }
+    if (!problem.isEmpty()) return fail(problem);
     open_ = true;
     // The file is known to play; the backend is made again when it is played.
     releaseBackend();
@@ -122,9 +90,8 @@ bool TMediaPlayer::open()
 void TMediaPlayer::makeBackend()
 {
     if (player_) return;
-    player_ = new QMediaPlayer(this);
-    output_ = new QAudioOutput(this);
-    player_->setAudioOutput(output_);
+    player_ = dwellmark::platform::makeSoundPlayer().release();
+    player_->setParent(this);
 }
 
 void TMediaPlayer::releaseBackend()
@@ -133,18 +100,12 @@ void TMediaPlayer::releaseBackend()
     // Later: this may run inside one of the player's own signals.
     player_->disconnect(this);
     player_->deleteLater();
-    output_->deleteLater();
     player_ = nullptr;
-    output_ = nullptr;
 }
 
 void TMediaPlayer::closePlayer()
 {
-    if (player_ && !player_->source().isEmpty()) {
-        // Stopping is cheap only for a sound that loaded; a failed one never played.
-        if (open_) player_->stop();
-        player_->setSource(QUrl());
-    }
+    if (player_ && open_) player_->stop();
     releaseBackend();
     open_ = false;
     updateButtons();
@@ -153,22 +114,12 @@ void TMediaPlayer::closePlayer()
 void TMediaPlayer::play()
 {
     if (!open_ || opening_) return;
-    if (player_) {
-        // Stopping rewinds, so a sound that is playing starts again from the start.
-        player_->stop();
-    } else {
+    if (!player_) {
         makeBackend();
-        player_->setSource(QUrl::fromLocalFile(QFileInfo(openedFile_).absoluteFilePath()));
-        connect(
-            player_, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) {
-                    releaseBackend();
-                }
-            });
-        connect(player_, &QMediaPlayer::errorOccurred, this, [this] { releaseBackend(); });
+        connect(player_, &dwellmark::platform::SoundPlayer::ended, this,
+                &TMediaPlayer::releaseBackend);
     }
-    player_->play();
+    player_->play(openedFile_);
     ++playCount_;
 }
 
@@ -182,7 +133,7 @@ void TMediaPlayer::stop()
 
 bool TMediaPlayer::isPlaying() const
 {
-    return open_ && player_ && player_->playbackState() == QMediaPlayer::PlayingState;
+    return open_ && player_ && player_->isPlaying();
 }
 
 void TMediaPlayer::updateButtons()

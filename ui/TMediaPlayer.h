@@ -4,9 +4,11 @@
 #include <QString>
 #include <QWidget>
 
-class QAudioOutput;
-class QMediaPlayer;
 class QToolButton;
+
+namespace dwellmark::platform {
+class SoundPlayer;
+}
 
 // A small sound player shown as its Play and Stop buttons. It is closed until open() is
 // called on a file; it never opens by itself. Setting the file name does not reopen it: play()
@@ -14,9 +16,6 @@ class QToolButton;
 class TMediaPlayer : public QWidget {
     Q_OBJECT
 public:
-    // How long open() waits for the media backend to load and check a file.
-    static constexpr int kOpenTimeoutMs = 5000;
-
     explicit TMediaPlayer(QWidget* parent = nullptr);
     ~TMediaPlayer() override;
 
@@ -53,8 +52,7 @@ private:
     QToolButton* stopButton_;
     // The media backend exists only while open() checks a file and while a sound plays: an
     // idle backend keeps a pipeline with threads of its own for every player.
-    QMediaPlayer* player_ = nullptr;
-    QAudioOutput* output_ = nullptr;
+    dwellmark::platform::SoundPlayer* player_ = nullptr;
     QString fileName_;
     QString openedFile_;
     QString error_;

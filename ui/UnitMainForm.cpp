@@ -19,7 +19,7 @@
 #include "ProgramFolderCheck.h"
 #include "TextFitRow.h"
 #include "core/journal/journal.h"
-#include "platform/process_memory.h"
+#include "platform/system_services.h"
 
 using namespace dwellmark;
 
@@ -104,8 +104,8 @@ void TfrmMain::FormCreate()
     // Once the window is up: settling copies the history's blocks, which start-up need not
     // wait for.
     QTimer::singleShot(kSettleMemoryAfterMs, this, [] {
-        platform::ReleaseFreedMemory();
-        platform::SettleLargeBlocks();
+        platform::releaseFreedMemory();
+        platform::settleLargeBlocks();
     });
 }
 

@@ -17,7 +17,7 @@
 #include "StartupOptions.h"
 #include "UnitMainForm.h"
 #include "platform/desktop_factory.h"
-#include "platform/session_end_signals.h"
+#include "platform/system_services.h"
 
 int main(int argc, char* argv[])
 {
@@ -93,8 +93,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "dwellmark: %s\n", notice.toLocal8Bit().constData());
             frmMain.setStatusText(0, notice);
         });
-        // From the loop's first turn on, SIGTERM and SIGHUP save before the program ends.
-        QTimer::singleShot(0, &app, &dwellmark::platform::TerminationSignals::eventLoopRuns);
+        // From the loop's first turn on, a request to end saves before the program ends.
+        QTimer::singleShot(0, &app, &dwellmark::platform::sessionEndEventLoopRuns);
         app.exec();
     } catch (const std::exception& error) {
         QtDialogs().showError(QString::fromUtf8(error.what()));

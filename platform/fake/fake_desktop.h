@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
-#include "platform/icu_locale.h"
+#include "platform/linux/icu_locale.h"
 
 namespace dwellmark::platform {
 

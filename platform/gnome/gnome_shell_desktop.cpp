@@ -11,8 +11,8 @@
 
 #include "platform/gnome/shell_extension_call.h"
 #include "platform/gnome/shell_registration.h"
+#include "platform/linux/proc_executable.h"
 #include "platform/wayland/desktop_entry_program.h"
-#include "platform/x11/proc_executable.h"
 
 namespace dwellmark::platform {
 
@@ -98,7 +98,7 @@ ForegroundSample GnomeShellDesktop::sampleForeground()
     if (imagePathSerial_ != focus.serial) {
         // Read once per focus change; the process of a window does not change while in front.
         imagePathSerial_ = focus.serial;
-        imagePath_ = focus.pid != 0 ? x11::executablePathOfProcess(focus.pid) : std::u16string();
+        imagePath_ = focus.pid != 0 ? procfs::executablePathOfProcess(focus.pid) : std::u16string();
         if (imagePath_.empty() && !focus.wmClass.empty())
             imagePath_ = wayland::programOfAppId(focus.wmClass);
     }

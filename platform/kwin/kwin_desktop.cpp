@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "platform/kwin/kwin_watcher.h"
+#include "platform/linux/proc_executable.h"
 #include "platform/wayland/desktop_entry_program.h"
-#include "platform/x11/proc_executable.h"
 
 namespace dwellmark::platform {
 
@@ -158,7 +158,8 @@ ForegroundSample KWinDesktop::sampleForeground()
     if (imagePathSerial_ != active.serial) {
         // Read once per activation; the process of a window does not change while it is active.
         imagePathSerial_ = active.serial;
-        imagePath_ = active.pid != 0 ? x11::executablePathOfProcess(active.pid) : std::u16string();
+        imagePath_ =
+            active.pid != 0 ? procfs::executablePathOfProcess(active.pid) : std::u16string();
         if (imagePath_.empty() && !active.resourceClass.empty()) {
             auto known = appIdPrograms_.find(active.resourceClass);
             if (known == appIdPrograms_.end()) {

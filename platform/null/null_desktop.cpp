@@ -5,17 +5,13 @@
 #include <QTime>
 #include <QUrl>
 
-#include "platform/session_end.h"
-#include "platform/wayland/portal_global_shortcuts.h"
-#include "platform/xdg_autostart.h"
-
 namespace dwellmark::platform {
 
 LocalTime NullDesktop::localTime()
 {
     const QTime now = QTime::currentTime();
     return {now.hour(), now.minute(), now.second(),
-            locale_.longTimeText(now.hour(), now.minute(), now.second())};
+            locale_->longTimeText(now.hour(), now.minute(), now.second())};
 }
 
 LocalTime NullDesktop::localClock()
@@ -37,18 +33,18 @@ std::u16string NullDesktop::staysOnTopUnavailableReason() const
 bool NullDesktop::registerHotkey(WindowId, int id)
 {
     if (!facts_.wayland) return false;
-    if (!portalShortcuts_) {
-        portalShortcuts_ = std::make_unique<wayland::PortalGlobalShortcuts>();
-        portalShortcuts_->setHandler([this](int pressed) {
+    if (!shortcuts_) {
+        shortcuts_ = makeDesktopShortcuts([this](int pressed) {
             if (hotkeyHandler_) hotkeyHandler_(pressed);
         });
+        if (!shortcuts_) return false;
     }
-    return portalShortcuts_->bind(id);
+    return shortcuts_->bind(id);
 }
 
 void NullDesktop::unregisterHotkey(WindowId, int)
 {
-    if (portalShortcuts_) portalShortcuts_->release();
+    if (shortcuts_) shortcuts_->release();
 }
 
 void NullDesktop::setHotkeyHandler(std::function<void(int)> handler)
@@ -56,7 +52,7 @@ void NullDesktop::setHotkeyHandler(std::function<void(int)> handler)
     hotkeyHandler_ = std::move(handler);
 }
 
-NullDesktop::NullDesktop() = default;
+NullDesktop::NullDesktop() : locale_(makeSystemLocale()) {}
 NullDesktop::~NullDesktop() = default;
 
 void NullDesktop::setSessionEndHandler(std::function<void(bool)> handler)
@@ -68,7 +64,7 @@ void NullDesktop::setSessionEndHandler(std::function<void(bool)> handler)
         return;
     }
     if (!sessionEnd_) {
-        sessionEnd_ = std::make_unique<SessionEndSources>([this](bool critical) {
+        sessionEnd_ = listenForSessionEnd([this](bool critical) {
             if (sessionEndHandler_) sessionEndHandler_(critical);
         });
     }
@@ -86,17 +82,17 @@ void NullDesktop::endShutdownBlock()
 
 AutostartCommand NullDesktop::autostartCommand()
 {
-    return XdgAutostart::readCommand();
+    return readAutostartEntry();
 }
 
 std::u16string NullDesktop::setAutostartCommand(const AutostartCommand& command)
 {
-    return XdgAutostart::writeCommand(command);
+    return writeAutostartEntry(command);
 }
 
 void NullDesktop::removeAutostart()
 {
-    XdgAutostart::remove();
+    removeAutostartEntry();
 }
 
 }  // namespace dwellmark::platform

@@ -6,15 +6,9 @@
 #include <utility>
 
 #include "platform/desktop.h"
-#include "platform/icu_locale.h"
+#include "platform/system_services.h"
 
 namespace dwellmark::platform {
-
-class SessionEndSources;
-
-namespace wayland {
-class PortalGlobalShortcuts;
-}
 
 // What the backend choice knows about the session that a backend cannot tell by itself.
 struct SessionFacts {
@@ -39,15 +33,15 @@ public:
     ForegroundSample sampleForeground() override { return {}; }
     LocalTime localTime() override;
     LocalTime localClock() override;
-    const Locale& locale() const override { return locale_; }
+    const Locale& locale() const override { return *locale_; }
     void setStaysOnTop(WindowId, bool) override {}
     bool staysOnTop(WindowId) override { return false; }
     WindowId findWindowByTitle(const std::u16string&) override { return 0; }
     bool isIconic(WindowId) override { return false; }
     void restoreWindow(WindowId) override {}
     void activateWindow(WindowId) override {}
-    // On a Wayland session, the desktop portal's global shortcuts where it has them; elsewhere
-    // the null backend has no hotkey.
+    // On a Wayland session, the system's desktop shortcuts where it has them; elsewhere the null
+    // backend has no hotkey.
     bool registerHotkey(WindowId owner, int id) override;
     void unregisterHotkey(WindowId owner, int id) override;
     void setHotkeyHandler(std::function<void(int)> handler) override;
@@ -65,10 +59,10 @@ protected:
 private:
     SessionFacts facts_;
     std::function<void(int)> hotkeyHandler_;
-    std::unique_ptr<wayland::PortalGlobalShortcuts> portalShortcuts_;
-    IcuLocale locale_;
-    // Listens for the session's end while a handler is set (session_end.h).
-    std::unique_ptr<SessionEndSources> sessionEnd_;
+    std::unique_ptr<DesktopShortcuts> shortcuts_;
+    std::unique_ptr<SystemLocale> locale_;
+    // Listens for the session's end while a handler is set.
+    std::unique_ptr<SessionEndListener> sessionEnd_;
 };
 
 }  // namespace dwellmark::platform

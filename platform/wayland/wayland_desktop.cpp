@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
+#include "platform/linux/proc_executable.h"
 #include "platform/wayland/desktop_entry_program.h"
 #include "platform/wayland/own_window.h"
 #include "platform/wayland/toplevel_list.h"
-#include "platform/x11/proc_executable.h"
 
 namespace dwellmark::platform {
 
@@ -70,7 +70,7 @@ std::u16string WaylandDesktop::imagePathOf(const wayland::Toplevel& toplevel)
         pid = wayland::hyprlandPidOf(hyprland_->activeWindow(), toplevel.title, toplevel.appId);
     }
     if (pid) {
-        program.path = x11::executablePathOfProcess(*pid);
+        program.path = procfs::executablePathOfProcess(*pid);
         program.fromProcess = !program.path.empty();
     }
     if (!program.fromProcess) program.path = programOfAppIdCached(toplevel.appId);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/x11_foreground.h"
 
-#include "platform/x11/proc_executable.h"
+#include "platform/linux/proc_executable.h"
 #include "platform/x11/x11_window_pid.h"
 #include "platform/x11/x11_window_properties.h"
 #include "platform/x11/x11_window_title.h"
@@ -22,7 +22,7 @@ ForegroundSample sampleForeground(const X11Context& context)
     ForegroundSample sample;
     sample.title = title.take();
     if (const std::optional<uint32_t> owner = pid.take()) {
-        sample.imagePath = executablePathOfProcess(*owner);
+        sample.imagePath = procfs::executablePathOfProcess(*owner);
     }
     return sample;
 }

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/x11/proc_executable.h"
+#include "platform/linux/proc_executable.h"
 #include "platform/x11/x11_window_pid.h"
 #include "platform/x11/x11_window_properties.h"
 #include "platform/x11/x11_window_title.h"
@@ -114,7 +114,7 @@ std::optional<ForegroundSample> ForegroundWatch::sample()
     ForegroundSample sample;
     sample.title = title_;
     // Read at every sample: the process may have started another program since.
-    if (pid_) sample.imagePath = executablePathOfProcess(*pid_);
+    if (pid_) sample.imagePath = procfs::executablePathOfProcess(*pid_);
     return sample;
 }
 

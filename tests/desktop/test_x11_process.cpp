@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/x11/proc_executable.h"
+#include "platform/linux/proc_executable.h"
 #include "x11_test_support.h"
 
 namespace dwellmark::test {
 namespace {
 
-using platform::x11::executablePathOfProcess;
+using platform::procfs::executablePathOfProcess;
 
 class TemporaryFolder {
 public:

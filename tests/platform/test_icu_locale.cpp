@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/text.h"
-#include "platform/icu_locale.h"
+#include "platform/linux/icu_locale.h"
 #include "platform/null/null_desktop.h"
 
 using dwellmark::core::toUtf8;

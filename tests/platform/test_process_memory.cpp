@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/process_memory.h"
+#include "platform/linux/process_memory.h"
 
 using namespace dwellmark::platform;
 

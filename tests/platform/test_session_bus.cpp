@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/session_bus.h"
+#include "platform/linux/session_bus.h"
 
 namespace fs = std::filesystem;
 using dwellmark::platform::settleSessionBusAddress;

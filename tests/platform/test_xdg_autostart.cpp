@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/text.h"
-#include "platform/xdg_autostart.h"
+#include "platform/linux/xdg_autostart.h"
 
 namespace fs = std::filesystem;
 using dwellmark::core::fromUtf8;

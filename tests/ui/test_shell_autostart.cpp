@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/xdg_autostart.h"
+#include "platform/linux/xdg_autostart.h"
 #include "ui_test_support.h"
 
 namespace XdgAutostart = dwellmark::platform::XdgAutostart;

@@ -3,7 +3,6 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QChartView>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,10 +15,18 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <QThreadPool>
 #include <chrono>
 
+#if DWELLMARK_DAYS_CHARTS
+#include <QChartView>
+
 #include "DaysCharts.h"
+#else
+// Built without Qt Charts: the page shows the numbers in its tables alone.
+class DaysCharts {};
+#endif
 #include "OsPath.h"
 #include "core/days/report_formats.h"
 #include "core/journal/journal_reader.h"
@@ -165,6 +172,7 @@ DaysPage::DaysPage(QWidget* parent)
     auto* split = new QSplitter(Qt::Vertical, content);
     split->setObjectName(QStringLiteral("PanelDaysSplit"));
     split->setChildrenCollapsible(false);
+#if DWELLMARK_DAYS_CHARTS
     auto* chartTabs = new QTabWidget(split);
     chartTabs->setObjectName(QStringLiteral("tabsDaysCharts"));
     chartTabs->tabBar()->setAccessibleName(QStringLiteral("Chart tabs"));
@@ -174,6 +182,7 @@ DaysPage::DaysPage(QWidget* parent)
     chartTabs->addTab(charts->timeline, QStringLiteral("Timeline"));
     chartTabs->addTab(charts->applications, QStringLiteral("Applications per day"));
     chartTabs->addTab(charts->signs, QStringLiteral("Economized and wasted"));
+#endif
     auto* tableTabs = new QTabWidget(split);
     tableTabs->setObjectName(QStringLiteral("tabsDaysTables"));
     tableTabs->tabBar()->setAccessibleName(QStringLiteral("Table tabs"));
@@ -272,8 +281,10 @@ void DaysPage::showEvent(QShowEvent* event)
 void DaysPage::changeEvent(QEvent* event)
 {
     QScrollArea::changeEvent(event);
+#if DWELLMARK_DAYS_CHARTS
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         charts->applyPalette(palette());
+#endif
 }
 
 void DaysPage::start()
@@ -296,8 +307,13 @@ void DaysPage::start()
     stale_ = false;
     status->setText(QStringLiteral("Reading the journal…"));
     status->show();
-    watcher_.setFuture(QtConcurrent::run(
-        [cache = cache_, chosen = parsed.period, name = chosenMachine_.toStdString()] {
+    // A promise on the shared pool rather than Qt Concurrent, which the Windows build's Qt
+    // leaves out.
+    auto promise = std::make_shared<QPromise<Reading>>();
+    watcher_.setFuture(promise->future());
+    QThreadPool::globalInstance()->start(
+        [promise, cache = cache_, chosen = parsed.period, name = chosenMachine_.toStdString()] {
+            promise->start();
             Reading reading;
             try {
                 reading.summary = cache->summarize(chosen, name, kTopApplications);
@@ -308,8 +324,9 @@ void DaysPage::start()
                 reading.error = QString::fromUtf8(failure.what());
             }
             reading.dayFilesRead = cache->dayFilesRead();
-            return reading;
-        }));
+            promise->addResult(std::move(reading));
+            promise->finish();
+        });
 }
 
 void DaysPage::finished()
@@ -333,7 +350,9 @@ void DaysPage::finished()
     }
     fillMachines(reading.machines);
     fillTables();
+#if DWELLMARK_DAYS_CHARTS
     charts->show(summary_, palette());
+#endif
     emit shown();
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace dwellmark::platform::x11 {
+namespace dwellmark::platform::procfs {
 
 // The absolute path of the program process `pid` runs, as /proc/<pid>/exe gives it. Empty when
 // the process is gone or may not be looked at (another user's). A program file that was
@@ -13,4 +13,4 @@ namespace dwellmark::platform::x11 {
 // unless a file of that very name exists.
 std::u16string executablePathOfProcess(uint32_t pid);
 
-}  // namespace dwellmark::platform::x11
+}  // namespace dwellmark::platform::procfs

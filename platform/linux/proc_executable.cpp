@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/x11/proc_executable.h"
+#include "platform/linux/proc_executable.h"
 
 #include <QFile>
 #include <QString>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace dwellmark::platform::x11 {
+namespace dwellmark::platform::procfs {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::u16string executablePathOfProcess(uint32_t pid)
     return QFile::decodeName(QByteArray::fromStdString(path)).toStdU16String();
 }
 
-}  // namespace dwellmark::platform::x11
+}  // namespace dwellmark::platform::procfs

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/desktop_notification.h"
+#include "platform/linux/desktop_notification.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

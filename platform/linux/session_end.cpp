@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/session_end.h"
+#include "platform/linux/session_end.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QSessionManager>
 
-#include "platform/session_end_inhibitor.h"
-#include "platform/session_end_signals.h"
+#include "platform/linux/session_end_inhibitor.h"
+#include "platform/linux/session_end_signals.h"
 
 namespace dwellmark::platform {
 

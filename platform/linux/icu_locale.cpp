@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/icu_locale.h"
+#include "platform/linux/icu_locale.h"
 
 #include <unicode/coll.h>
 #include <unicode/datefmt.h>

@@ -11,8 +11,8 @@
 
 #include "platform/gnome/gnome_shell_desktop.h"
 #include "platform/kwin/kwin_desktop.h"
+#include "platform/linux/session_bus.h"
 #include "platform/null/null_desktop.h"
-#include "platform/session_bus.h"
 #include "platform/wayland/toplevel_list.h"
 #include "platform/wayland/wayland_desktop.h"
 #include "platform/x11/x11_desktop.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/process_memory.h"
+#include "platform/linux/process_memory.h"
 
 #include <sys/mman.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/session_end_signals.h"
+#include "platform/linux/session_end_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

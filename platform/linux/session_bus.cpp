@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/session_bus.h"
+#include "platform/linux/session_bus.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

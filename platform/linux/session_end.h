@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/system_services.h"
+
 namespace dwellmark::platform {
 
 class LogindInhibitor;
@@ -19,7 +21,7 @@ class TerminationSignals;
 //   cancelled shutdown, PrepareForShutdown(false), takes the inhibitor again;
 // - SIGTERM or SIGHUP, after which the program ends.
 // Each request runs the handler once; a request that comes while the handler runs is dropped.
-class SessionEndSources : public QObject {
+class SessionEndSources : public QObject, public SessionEndListener {
     Q_OBJECT
 public:
     using Handler = std::function<void(bool critical)>;
@@ -29,8 +31,8 @@ public:
 
     // The handler's own bracket around its saving: holds logind's delay inhibitor (if it is
     // not held already) and lets it go.
-    void beginShutdownBlock(const std::u16string& reason);
-    void endShutdownBlock();
+    void beginShutdownBlock(const std::u16string& reason) override;
+    void endShutdownBlock() override;
 
 private slots:
     void onPrepareForShutdown(bool starting);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/xdg_autostart.h"
+#include "platform/linux/xdg_autostart.h"
 
 #include <pwd.h>
 #include <unistd.h>
