@@ -16,9 +16,10 @@ namespace dwellmark::core {
 
 namespace {
 
-// Appends `text` in the ANSI code page and CR LF. The three-line record cannot hold a line
-// break, so one inside a text is written as a blank.
-void AppendRecordLine(std::string& out, std::u16string_view text)
+// Appends `text` and CR LF in UTF-8 (`utf8`) or else in the ANSI code page. The three-line
+// record cannot hold a line break, so one inside a text is written as a blank. False when the
+// code page lacks a character of `text`; `out` then holds part of it.
+bool AppendRecordLine(std::string& out, std::u16string_view text, bool utf8)
 {
     const std::size_t start = out.size();
     out.resize(start + text.size());
@@ -31,20 +32,28 @@ void AppendRecordLine(std::string& out, std::u16string_view text)
             for (char16_t& r : rest) {
                 if (r == u'\r' || r == u'\n') r = u' ';
             }
-            out += toUtf8(rest);
+            if (utf8) {
+                out += toUtf8(rest);
+            } else if (!os::AppendAnsi(out, rest)) {
+                return false;
+            }
             break;
         }
         ascii[i] = c == u'\r' || c == u'\n' ? ' ' : static_cast<char>(c);
     }
     out += "\r\n";
+    return true;
 }
 
-void AppendRecordLine(std::string& out, KeyText text)
+bool AppendRecordLine(std::string& out, KeyText text, bool utf8)
 {
     const unsigned char* bytes = text.narrowUnits();
     if (!bytes) {
-        AppendRecordLine(out, std::u16string_view(text.wideUnits(), text.size()));
-        return;
+        return AppendRecordLine(out, std::u16string_view(text.wideUnits(), text.size()), utf8);
+    }
+    if (!utf8) {
+        // Latin-1 units: the code page decides what becomes of the ones beyond ASCII.
+        return AppendRecordLine(out, std::u16string(bytes, bytes + text.size()), false);
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = bytes[i];
@@ -56,6 +65,7 @@ void AppendRecordLine(std::string& out, KeyText text)
         }
     }
     out += "\r\n";
+    return true;
 }
 
 std::string TimeStamp()
@@ -109,22 +119,34 @@ void SaveToFile(const CountMap& counts, const TextMap& lastAccess, const std::st
                                              : std::u16string_view(lastAccess.valueAt(at))};
     }
 
+    // The records in UTF-8 or else in the ANSI code page; false when the code page lacks a
+    // character.
     std::string bytes;
+    const auto encode = [&](bool utf8) {
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (i + kAhead < records.size()) __builtin_prefetch(records[i + kAhead].key.units());
+            if (!AppendRecordLine(bytes, records[i].key, utf8)) return false;
+            char number[16];
+            const auto end =
+                std::to_chars(number, number + sizeof number, values[values.size() - 1 - i]).ptr;
+            bytes.append(number, end);
+            bytes += "\r\n";
+            if (!AppendRecordLine(bytes, records[i].lastAccess, utf8)) return false;
+        }
+        return true;
+    };
     bytes.reserve(counts.size() * 96);
     // A first key that starts with U+FEFF would read as a mark and lose it: mark the file.
     if (!records.empty() && !records.front().key.empty() && records.front().key[0] == u'\uFEFF') {
         bytes.assign(kUtf8Mark);
     }
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i + kAhead < records.size()) __builtin_prefetch(records[i + kAhead].key.units());
-        AppendRecordLine(bytes, records[i].key);
-        char number[16];
-        const auto end =
-            std::to_chars(number, number + sizeof number, values[values.size() - 1 - i]).ptr;
-        bytes.append(number, end);
-        bytes += "\r\n";
-        AppendRecordLine(bytes, records[i].lastAccess);
+    if (!encode(os::AnsiIsUtf8())) {
+        // The code page would write the character as '?', and the key would read back as
+        // another one and later double its entry: the whole file goes to UTF-8 with its mark,
+        // which every reader takes.
+        bytes.assign(kUtf8Mark);
+        encode(true);
     }
     WriteFileAtomically(path, bytes);
 }

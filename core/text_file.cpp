@@ -70,6 +70,17 @@ std::u16string decodeUtf8(std::string_view bytes)
     return fromUtf8(bytes);
 }
 
+// Text in the ANSI code page: UTF-8 on Linux, the system's code page on Windows. Every such
+// code page keeps ASCII as it is.
+std::u16string decodeAnsi(std::string_view bytes)
+{
+    if (os::AnsiIsUtf8()) return decodeUtf8(bytes);
+    std::size_t ascii = 0;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii == bytes.size()) return std::u16string(bytes.begin(), bytes.end());
+    return os::DecodeAnsi(bytes);
+}
+
 // Creates a fresh file beside `path`; its name is returned in `tempPath`.
 std::error_code createTemporaryBeside(const std::string& path, os::File& file,
                                       std::string& tempPath)
@@ -155,7 +166,7 @@ DecodedText DecodeText(std::string_view bytes)
     if (startsWith(bytes, "\xFE\xFF")) {
         return {DecodeUtf16Units(bytes.substr(2), true), TextEncoding::Utf16BeBom};
     }
-    return {decodeUtf8(bytes), TextEncoding::Ansi};
+    return {decodeAnsi(bytes), TextEncoding::Ansi};
 }
 
 std::vector<std::u16string_view> SplitLineViews(std::u16string_view text)
@@ -212,7 +223,9 @@ void TextLineReader::startOn(std::string_view bytes)
         return;
     }
     bytes_ = bytes;
-    pos_ = startsWith(bytes, kUtf8Mark) ? kUtf8Mark.size() : 0;
+    const bool marked = startsWith(bytes, kUtf8Mark);
+    pos_ = marked ? kUtf8Mark.size() : 0;
+    codePage_ = !marked && !os::AnsiIsUtf8();
     lineFeeds_ = static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n'));
 }
 
@@ -260,7 +273,7 @@ bool TextLineReader::next(std::u16string_view& line)
         line_.resize(raw.size());
         for (std::size_t i = 0; i < raw.size(); ++i) line_[i] = static_cast<char16_t>(raw[i]);
     } else {
-        line_ = fromUtf8(raw);
+        line_ = codePage_ ? os::DecodeAnsi(raw) : fromUtf8(raw);
     }
     if (end < n && bytes_[end] == '\r' && end + 1 < n && bytes_[end + 1] == '\n') ++end;
     pos_ = end + 1;
@@ -321,33 +334,53 @@ std::string EncodeText(std::u16string_view text, TextEncoding encoding)
         case TextEncoding::Ansi:
             break;
     }
-    return toUtf8(text);
+    if (os::AnsiIsUtf8()) return toUtf8(text);
+    std::string bytes;
+    if (os::AppendAnsi(bytes, text)) return bytes;
+    return std::string(kUtf8Mark) + toUtf8(text);
 }
 
 void LineEncoder::add(std::u16string_view line)
 {
+    append(line);
+    if (encoding_ != TextEncoding::Ansi) {
+        const std::size_t mark = encoding_ == TextEncoding::Utf8Bom ? 3 : 2;
+        bytes_ += EncodeText(u"\r\n", encoding_).substr(mark);
+        return;
+    }
+    bytes_ += "\r\n";
+}
+
+void LineEncoder::append(std::u16string_view text)
+{
     // A first line that starts with U+FEFF would start an unmarked file with EF BB BF, which
-    // every reader takes for a mark and drops: give such a file a mark of its own.
-    if (bytes_.empty() && encoding_ == TextEncoding::Ansi && StartsWithByteOrderMark(line)) {
+    // every reader takes for a mark and drops: give such a file a mark of its own. (A code
+    // page other than UTF-8 lacks the character, and the whole file turns to UTF-8 below.)
+    if (bytes_.empty() && encoding_ == TextEncoding::Ansi && StartsWithByteOrderMark(text) &&
+        os::AnsiIsUtf8()) {
         bytes_.assign(kUtf8Mark);
     }
     if (encoding_ != TextEncoding::Ansi) {
-        std::string encoded = EncodeText(line, encoding_);
+        std::string encoded = EncodeText(text, encoding_);
         // The mark opens the file only: drop it from every line after the first.
         const std::size_t mark = encoding_ == TextEncoding::Utf8Bom ? 3 : 2;
         bytes_.append(encoded, bytes_.empty() ? 0 : mark, std::string::npos);
-        bytes_ += EncodeText(u"\r\n", encoding_).substr(mark);
         return;
     }
     // Most keys are ASCII: copy it straight, convert only what is not.
     std::size_t i = 0;
-    while (i < line.size() && line[i] < 0x80) ++i;
-    if (i == line.size()) {
-        for (const char16_t c : line) bytes_.push_back(static_cast<char>(c));
-    } else {
-        bytes_ += toUtf8(line);
+    while (i < text.size() && text[i] < 0x80) ++i;
+    if (i == text.size()) {
+        for (const char16_t c : text) bytes_.push_back(static_cast<char>(c));
+    } else if (!os::AppendAnsi(bytes_, text)) {
+        // The code page lacks a character, which it would write as '?' and so read back as
+        // another text: the whole file goes to UTF-8 with its mark, which every reader takes.
+        std::string utf8(kUtf8Mark);
+        utf8 += toUtf8(os::DecodeAnsi(bytes_));
+        bytes_ = std::move(utf8);
+        encoding_ = TextEncoding::Utf8Bom;
+        bytes_ += toUtf8(text);
     }
-    bytes_ += "\r\n";
 }
 
 std::string EncodeLines(const std::vector<std::u16string>& lines, TextEncoding encoding)

@@ -108,6 +108,8 @@ private:
     std::string_view bytes_;  // what is read so far, from buffer_ or the caller's bytes
     std::u16string decoded_;  // the whole text of a UTF-16 file
     bool wide_ = false;
+    // An unmarked file of a code page other than UTF-8 (the ANSI code page of Windows).
+    bool codePage_ = false;
     std::size_t pos_ = 0;
     std::size_t lineFeeds_ = 0;
     std::u16string line_;
@@ -118,7 +120,8 @@ std::vector<std::u16string> ReadTextLines(const std::string& path,
                                           TextEncoding* encoding = nullptr);
 
 // `text` in `encoding`, with the byte-order mark for the marked encodings. A lone surrogate
-// becomes U+FFFD in the UTF-8 forms.
+// becomes U+FFFD in the UTF-8 forms. A text that the ANSI code page cannot hold is given in
+// UTF-8 with its mark instead.
 std::string EncodeText(std::u16string_view text, TextEncoding encoding);
 // Bare UTF-16 code units, without a byte-order mark, for files that keep their own mark. An odd
 // byte at the end decodes as U+FFFD.
@@ -137,8 +140,14 @@ public:
     // first line starting with U+FEFF gets the UTF-8 mark, so that it reads back whole).
     void add(std::u16string_view line);
     const std::string& bytes() const { return bytes_; }
+    // Ansi until a text turns up that the ANSI code page cannot hold (never on Linux, where it
+    // is UTF-8): from then on, and for what was written before, UTF-8 with its mark.
+    TextEncoding encoding() const { return encoding_; }
 
 private:
+    // `text` without a line break.
+    void append(std::u16string_view text);
+
     TextEncoding encoding_;
     std::string bytes_;
 };

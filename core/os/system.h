@@ -97,6 +97,15 @@ long CurrentProcessId();
 // Whether a process with this id runs, also one of another user.
 bool ProcessRuns(long processId);
 
+// The "ANSI code page" of data files without a byte-order mark: UTF-8 on POSIX systems, the
+// system's own code page (GetACP) on Windows.
+bool AnsiIsUtf8();
+// Appends `text` in the ANSI code page to `out`. False, with `out` as it was, when a character
+// has no form there (never on a UTF-8 code page, where a lone surrogate becomes U+FFFD).
+bool AppendAnsi(std::string& out, std::u16string_view text);
+// Bytes of the ANSI code page as text; an ill-formed sequence becomes U+FFFD.
+std::u16string DecodeAnsi(std::string_view bytes);
+
 // The local time of `time` in the system's time zone.
 std::tm LocalTime(std::time_t time);
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/os/system.h"
+#include "core/text.h"
 
 namespace dwellmark::core::os {
 
@@ -210,6 +211,22 @@ bool ProcessRuns(long processId)
 {
     // EPERM: it runs, under another user.
     return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
+bool AnsiIsUtf8()
+{
+    return true;
+}
+
+bool AppendAnsi(std::string& out, std::u16string_view text)
+{
+    out += toUtf8(text);
+    return true;
+}
+
+std::u16string DecodeAnsi(std::string_view bytes)
+{
+    return fromUtf8(bytes);
 }
 
 std::tm LocalTime(std::time_t time)

@@ -16,6 +16,7 @@
 #include <cstddef>
 
 #include "core/os/system.h"
+#include "core/text.h"
 
 namespace dwellmark::core::os {
 
@@ -322,6 +323,48 @@ bool ProcessRuns(long processId)
     const bool running = ::GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
     ::CloseHandle(process);
     return running;
+}
+
+bool AnsiIsUtf8()
+{
+    return ::GetACP() == CP_UTF8;
+}
+
+bool AppendAnsi(std::string& out, std::u16string_view text)
+{
+    if (text.empty()) return true;
+    const UINT codePage = ::GetACP();
+    if (codePage == CP_UTF8) {
+        out += toUtf8(text);
+        return true;
+    }
+    const auto* units = reinterpret_cast<const wchar_t*>(text.data());
+    const int size = static_cast<int>(text.size());
+    // No best fit: a character the code page lacks must not turn into a look-alike (ä into a)
+    // or '?', which would read back as another text.
+    BOOL usedDefault = FALSE;
+    const int n = ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, units, size, nullptr, 0,
+                                        nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) return false;
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(n));
+    ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, units, size, out.data() + start, n,
+                          nullptr, &usedDefault);
+    return true;
+}
+
+std::u16string DecodeAnsi(std::string_view bytes)
+{
+    if (bytes.empty()) return {};
+    const UINT codePage = ::GetACP();
+    if (codePage == CP_UTF8) return fromUtf8(bytes);
+    const int size = static_cast<int>(bytes.size());
+    const int n = ::MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    if (n <= 0) return std::u16string(bytes.size(), u'\uFFFD');
+    std::u16string text(static_cast<std::size_t>(n), u'\0');
+    ::MultiByteToWideChar(codePage, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()),
+                          n);
+    return text;
 }
 
 std::tm LocalTime(std::time_t time)

@@ -2,7 +2,7 @@
 // Windows has one desktop, so there is nothing to choose between.
 #include "platform/desktop_factory.h"
 
-#include "platform/null/null_desktop.h"
+#include "platform/win32/win32_desktop.h"
 
 namespace dwellmark::platform {
 
@@ -22,12 +22,7 @@ DesktopPlan planDesktop()
 
 std::unique_ptr<Desktop> createDesktop(DesktopPlan)
 {
-    // WIN32 BACKEND: the Win32 backend (platform/win32/) is created here once it is built;
-    // until then the null backend keeps the program usable without tracking.
-    auto desktop = std::make_unique<NullDesktop>();
-    desktop->setSessionFacts(
-        {false, u"This build of Dwellmark cannot see the foreground window yet."});
-    return desktop;
+    return makeWin32Desktop();
 }
 
 }  // namespace dwellmark::platform

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/history_file.h"
+#include "core/os/system.h"
 #include "core/text.h"
 #include "core/text_file.h"
 #include "core/time_text.h"
@@ -77,7 +80,13 @@ TEST(SaveToFile, WritesRecordsMostSamplesFirst)
         ledger.dictWindowsLastAccess.set(u"only seen | x", u"08:00");  // not saved
         const auto path = folder.file("windows.txt");
         SaveToFile(ledger.dictWindows, ledger.dictWindowsLastAccess, path);
-        EXPECT_EQ(ScratchFolder::read(path), c.bytes) << c.name;
+        // No code page of Windows holds these characters: the file is UTF-8 with its mark
+        // there.
+        const bool ascii = std::all_of(c.bytes.begin(), c.bytes.end(),
+                                       [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+        const bool markAdded = !ascii && !os::AnsiIsUtf8();
+        EXPECT_EQ(ScratchFolder::read(path), markAdded ? std::string(kUtf8Mark) + c.bytes : c.bytes)
+            << c.name;
     }
 }
 
@@ -125,7 +134,10 @@ TEST(LoadFromFile, ReadsRecordsByTheFileRules)
                      "3\0\r\0\n\0\r\0\n",
                      18),
          {{u"A", 3, u""}}},
-        {"bytes that are not UTF-8", "caf\xE9\r\n1\r\n\r\n", {{u"caf\uFFFD", 1, u""}}},
+        // Windows reads them in its code page: windows-1252 in the test session.
+        {"bytes that are not UTF-8",
+         "caf\xE9\r\n1\r\n\r\n",
+         {{os::AnsiIsUtf8() ? u"caf\uFFFD" : u"caf\u00E9", 1, u""}}},
     };
     for (const auto& c : cases) {
         ScratchFolder folder;
@@ -152,7 +164,9 @@ TEST(LoadFromFile, WritesAMarkedFileBackWithoutTheMark)
     UsageLedger ledger;
     LoadFromFile(ledger.dictWindows, ledger.dictWindowsLastAccess, path);
     SaveToFile(ledger.dictWindows, ledger.dictWindowsLastAccess, path);
-    EXPECT_EQ(ScratchFolder::read(path), "caf\xC3\xA9 | x\r\n2\r\n09:00\r\n");
+    // The ANSI code page: UTF-8 on Linux, windows-1252 in the Windows test session.
+    const std::string eAcute = os::AnsiIsUtf8() ? "\xC3\xA9" : "\xE9";
+    EXPECT_EQ(ScratchFolder::read(path), "caf" + eAcute + " | x\r\n2\r\n09:00\r\n");
 }
 
 // A file of the wrong shape used to load as nothing and be overwritten at the next save. It

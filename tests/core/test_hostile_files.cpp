@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,7 @@
 
 #include "core/history_file.h"
 #include "core/ini_file.h"
+#include "core/os/system.h"
 #include "core/point_files.h"
 #include "core/point_rule.h"
 #include "core/temporary_files.h"
@@ -181,7 +183,13 @@ TEST(HostileFiles, HistoryKeysSurviveSaveAndLoad)
     for (const auto& c : cases) {
         ScratchFolder folder;
         const auto path = folder.file("windows.txt");
-        ScratchFolder::write(path, c.bytes);
+        // Unmarked bytes beyond ASCII are UTF-8 only where the ANSI code page is (Linux); on
+        // Windows the same file carries the mark.
+        const bool ascii = std::all_of(c.bytes.begin(), c.bytes.end(),
+                                       [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+        const bool marked = c.bytes.rfind(kUtf8Mark, 0) == 0 || c.bytes.rfind("\xFF\xFE", 0) == 0;
+        const bool addMark = !ascii && !marked && !os::AnsiIsUtf8();
+        ScratchFolder::write(path, addMark ? std::string(kUtf8Mark) + c.bytes : c.bytes);
         CountMap counts;
         TextMap lastAccess;
         ASSERT_FALSE(LoadFromFile(counts, lastAccess, path).invalid) << c.name;
@@ -201,7 +209,8 @@ TEST(HostileFiles, HistoryKeysSurviveSaveAndLoad)
 }
 
 // Only a file whose first key starts with U+FEFF gets the mark; every other one is written in
-// the ANSI code page without one, as before.
+// the ANSI code page without one, as before. (No code page of Windows holds U+FEFF: there any
+// such key makes the whole file UTF-8 with its mark.)
 TEST(HostileFiles, OnlyAFirstKeyWithU_FEFFMarksTheFile)
 {
     const struct {
@@ -224,7 +233,14 @@ TEST(HostileFiles, OnlyAFirstKeyWithU_FEFFMarksTheFile)
         CountMap counts;
         for (const auto& [key, value] : c.counts) counts.set(key, value);
         SaveToFile(counts, TextMap(), folder.file("windows.txt"));
-        EXPECT_EQ(ScratchFolder::read(folder.file("windows.txt")), c.bytes) << c.name;
+        const bool holdsMarkCharacter = std::any_of(
+            c.counts.begin(), c.counts.end(),
+            [](const auto& e) { return e.first.find(u'\uFEFF') != std::u16string::npos; });
+        const bool markAdded =
+            holdsMarkCharacter && !os::AnsiIsUtf8() && c.bytes.rfind(kUtf8Mark, 0) != 0;
+        EXPECT_EQ(ScratchFolder::read(folder.file("windows.txt")),
+                  markAdded ? std::string(kUtf8Mark) + c.bytes : c.bytes)
+            << c.name;
         SavePointWindowsToFile(counts, folder.file("temppointwindows.txt"));
         CountMap back;
         LoadPointWindowsFromFile(back, folder.file("temppointwindows.txt"));

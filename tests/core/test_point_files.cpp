@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/os/system.h"
 #include "core/point_files.h"
 #include "core/text.h"
 #include "scratch_folder.h"
@@ -55,8 +56,10 @@ TEST_F(PointFiles, PointWindowsAreWrittenByDecreasingSeconds)
     points.set(u"C | c", 12);
     points.set(u"D \u00e9 | d", -3);
     SavePointWindowsToFile(points, path("temppointwindows.txt"));
+    // The ANSI code page: UTF-8 on Linux, windows-1252 in the Windows test session.
+    const std::string eAcute = os::AnsiIsUtf8() ? "\xC3\xA9" : "\xE9";
     EXPECT_EQ(read("temppointwindows.txt"),
-              "B | b\r\n57\r\nC | c\r\n12\r\nA | a\r\n0\r\nD \xC3\xA9 | d\r\n-3\r\n");
+              "B | b\r\n57\r\nC | c\r\n12\r\nA | a\r\n0\r\nD " + eAcute + " | d\r\n-3\r\n");
 
     CountMap loaded;
     loaded.set(u"stale", 1);
