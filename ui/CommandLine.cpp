@@ -4,6 +4,12 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
 namespace {
 
 constexpr int kUsageError = 2;
@@ -166,6 +172,16 @@ CommandLine parseCommandLine(const QStringList& arguments)
 CommandLine parseCommandLine(int argc, char* argv[])
 {
     QStringList arguments;
+#ifdef _WIN32
+    // main's arguments are in the ANSI code page, which cannot hold every folder name: the
+    // wide command line can.
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) arguments << QString::fromWCharArray(wide[i]);
+        LocalFree(wide);
+        return parseCommandLine(arguments);
+    }
+#endif
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     return parseCommandLine(arguments);
 }

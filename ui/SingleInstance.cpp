@@ -14,6 +14,8 @@
 #include <QtEndian>
 #include <optional>
 
+#include "OsPath.h"
+
 namespace platform = dwellmark::platform;
 
 namespace {
@@ -34,12 +36,12 @@ constexpr quint32 kNoText = 0xffffffffU;
 
 QString localPath(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return qtPath(path);
 }
 
 std::string systemPath(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return osPath(path);
 }
 
 bool fromThisUser(const QLocalSocket& socket)

@@ -15,14 +15,15 @@ namespace dwellmark::platform {
 
 namespace {
 
-// Paths come in the system's narrow encoding, the ANSI code page.
+// Paths come in UTF-8, as everywhere between the program and the core: the ANSI code page
+// cannot hold every name a user's folder may have.
 std::wstring wide(const std::string& path)
 {
     if (path.empty()) return {};
     const int size =
-        MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+        MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
     std::wstring text(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), text.data(), size);
+    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), text.data(), size);
     return text;
 }
 

@@ -110,6 +110,41 @@ else
   check_saved "$portable" "portable"
 fi
 
+# ---- Tracking Wine windows, from a folder the ANSI code page cannot name ----------------------
+# Two notepads in front in turn: each is charged under its title and notepad's image, and the
+# history lands in the folder itself, whose name holds characters outside windows-1252.
+tracking="$work/Klänge 日本"
+mkdir -p "$tracking"
+cp -r "$program_dir/." "$tracking/"
+rm -f "$tracking"/*.txt "$tracking"/*.ini
+notepad_of() { xdotool search --all --onlyvisible --name "^$1 - Notepad\$" 2>/dev/null | head -n1; }
+has_notepad() { [ -n "$(notepad_of "$1")" ]; }
+# The X input focus is what Wine takes for the window in front (no window manager here).
+in_front() { xdotool windowfocus --sync "$(notepad_of "$1")" 2>/dev/null; }
+start_program "$tracking" "$work/tracking.log"
+if ! wait_until 600 has_main_window; then
+  fail "tracking: no window appeared: $(cat "$work/tracking.log")"
+else
+  for name in alpha beta; do
+    : >"$work/$name.txt"
+    wine notepad "$(winepath -w "$work/$name.txt")" >/dev/null 2>&1 &
+    helpers+=($!)
+    wait_until 600 has_notepad "$name.txt" || fail "tracking: notepad $name did not open"
+  done
+  # Three ticks (3 s each) for each window: at least one sample each however busy the machine.
+  for name in alpha beta; do
+    for _ in $(seq 9); do in_front "$name.txt"; sleep 1; done
+  done
+  close_program || fail "tracking: the program did not end at WM_CLOSE"
+  for name in alpha beta; do
+    grep -qa "^$name.txt - Notepad | notepad.exe"$'\r'"\$" "$tracking/windows.txt" 2>/dev/null ||
+      fail "tracking: $name's notepad is not in windows.txt: $(tr '\r\n' '  ' <"$tracking/windows.txt" 2>&1)"
+  done
+  grep -qai '^notepad.exe .*notepad.exe'$'\r''$' "$tracking/applications.txt" 2>/dev/null ||
+    fail "tracking: notepad is not in applications.txt: $(tr '\r\n' '  ' <"$tracking/applications.txt" 2>&1)"
+  wine taskkill /IM notepad.exe >/dev/null 2>&1
+fi
+
 # ---- The installer ----------------------------------------------------------------------------
 setup=$(ls "$build"/dwellmark-*-win64-setup.exe 2>/dev/null | head -n1)
 if [ -z "$setup" ]; then
