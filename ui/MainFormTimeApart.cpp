@@ -46,7 +46,6 @@ void TfrmMain::connectTimeApartHandlers()
     ResumeTracking1 = item("ResumeTracking1", QStringLiteral("Resume tracking"));
     ResumeTracking1->setEnabled(false);
     popupTrayMenu->insertMenu(Exit1, popupPauseTracking);
-    popupTrayMenu->insertSeparator(Exit1);
 
     connect(PauseTracking15, &QAction::triggered, this,
             [this] { pauseTracking(kQuarterHourSeconds); });
