@@ -19,7 +19,7 @@ using platform::WaylandDesktop;
 bool typeKey()
 {
     return QProcess::execute(QStringLiteral("wtype"),
-                             {QStringLiteral("-k"), QStringLiteral("shift")}) == 0;
+                             {QStringLiteral("-k"), QStringLiteral("Shift_L")}) == 0;
 }
 
 TEST(WaylandIdle, AwayAfterTheArmedSecondsUntilAKey)
