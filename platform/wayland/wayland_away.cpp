@@ -6,13 +6,22 @@
 
 namespace dwellmark::platform::wayland {
 
-WaylandAway::WaylandAway() : idle_(IdleWatch::connect()) {}
+WaylandAway::WaylandAway() = default;
 
 WaylandAway::~WaylandAway() = default;
 
+IdleWatch* WaylandAway::idle() const
+{
+    if (!connected_) {
+        connected_ = true;
+        idle_ = IdleWatch::connect();
+    }
+    return idle_.get();
+}
+
 std::u16string WaylandAway::unavailableReason() const
 {
-    if (idle_) return {};
+    if (idle()) return {};
     return u"This compositor does not tell programs when the keyboard and mouse are idle "
            u"(it offers neither ext-idle-notify-v1 nor KDE's idle protocol).";
 }
@@ -20,7 +29,7 @@ std::u16string WaylandAway::unavailableReason() const
 void WaylandAway::arm(int seconds)
 {
     armed_ = seconds > 0 ? seconds : 0;
-    if (idle_) idle_->arm(armed_);
+    if (IdleWatch* watch = idle()) watch->arm(armed_);
     if (armed_ == 0)
         lock_.reset();
     else if (!lock_)
@@ -31,7 +40,8 @@ bool WaylandAway::isAway()
 {
     if (armed_ == 0) return false;
     if (lock_ && lock_->locked()) return true;
-    return idle_ && idle_->isIdle();
+    IdleWatch* watch = idle();
+    return watch && watch->isIdle();
 }
 
 }  // namespace dwellmark::platform::wayland

@@ -27,7 +27,12 @@ public:
     bool isAway();
 
 private:
-    std::unique_ptr<IdleWatch> idle_;
+    // Connects on first use, not with the backend: a compositor that runs on this very thread
+    // (a test's) would never answer the connection's round trip.
+    IdleWatch* idle() const;
+
+    mutable std::unique_ptr<IdleWatch> idle_;
+    mutable bool connected_ = false;
     std::unique_ptr<ScreenLockWatch> lock_;
     int armed_ = 0;
 };
