@@ -61,6 +61,7 @@ public:
     void removeAutostart() override;
 
 protected:
+    bool waylandSession() const { return facts_.wayland; }
     std::function<void(bool)> sessionEndHandler_;
 
 private:

@@ -68,6 +68,12 @@ bool X11Desktop::staysOnTop(WindowId window)
 
 std::u16string X11Desktop::idleUnavailableReason() const
 {
+    // Xwayland counts only the input that reaches X11 windows: typing in any other window would
+    // look like time away, and that time would be lost to the totals.
+    if (waylandSession()) {
+        return u"On this Wayland desktop the X server sees only the input of X11 windows, so it "
+               u"cannot tell how long the keyboard and mouse have been idle.";
+    }
     if (idleCounter_) return {};
     return u"This X server does not count the time since the last input (it lacks the "
            u"MIT-SCREEN-SAVER extension).";
@@ -84,7 +90,7 @@ void X11Desktop::armIdle(int seconds)
 
 bool X11Desktop::isAway()
 {
-    if (idleSeconds_ == 0) return false;
+    if (idleSeconds_ == 0 || waylandSession()) return false;
     if (lock_ && lock_->locked()) return true;
     if (!idleCounter_) return false;
     const std::optional<std::uint32_t> idleMs =

@@ -42,5 +42,19 @@ TEST(X11Idle, AwayAfterTheArmedSecondsUntilTheFirstInput)
     EXPECT_FALSE(desktop->isAway());
 }
 
+// Inside a Wayland session the X server sees only X11 windows' input: its counter would call
+// a user typing elsewhere away, so the backend says it cannot tell and never says away.
+TEST(X11Idle, NoIdleSourceInsideWayland)
+{
+    const std::unique_ptr<X11Desktop> desktop = X11Desktop::create();
+    ASSERT_NE(desktop, nullptr);
+    desktop->setSessionFacts({.wayland = true, .notice = {}});
+    EXPECT_NE(desktop->idleUnavailableReason(), u"");
+    desktop->armIdle(1);
+    xdotool({"mousemove", "40", "40"});
+    // The counter passes the armed second, yet the backend does not say away.
+    EXPECT_FALSE(waitUntil([&] { return desktop->isAway(); }, 3s));
+}
+
 }  // namespace
 }  // namespace dwellmark::test
