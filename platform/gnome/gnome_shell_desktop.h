@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/gnome/mutter_idle.h"
 #include "platform/null/null_desktop.h"
 
 namespace dwellmark::platform {
@@ -73,11 +72,6 @@ public:
     bool staysOnTop(WindowId window) override;
     std::u16string staysOnTopUnavailableReason() const override { return {}; }
 
-    // Mutter's idle monitor and the screen lock.
-    std::u16string idleUnavailableReason() const override { return idle_.unavailableReason(); }
-    void armIdle(int seconds) override { idle_.arm(seconds); }
-    bool isAway() override { return idle_.isAway(); }
-
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override;
     void restoreWindow(WindowId window) override;
@@ -100,7 +94,6 @@ private:
     std::set<WindowId> handedOut_;
     std::uint64_t imagePathSerial_ = 0;
     std::u16string imagePath_;
-    gnome::MutterIdle idle_;
 };
 
 }  // namespace dwellmark::platform

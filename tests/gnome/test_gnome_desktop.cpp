@@ -338,18 +338,6 @@ TEST_F(GnomeShellDesktopTest, RegistersAgainWithANewShell)
 }
 
 // The choice the program makes in this session, and what it tells the user about it.
-// Mutter's idle monitor counts the time since the last input (the headless shell has none):
-// once the armed seconds have passed the backend says away; disarmed, it no longer does.
-TEST_F(GnomeShellDesktopTest, SaysAwayAfterTheArmedSecondsWithoutInput)
-{
-    ASSERT_EQ(desktop_->idleUnavailableReason(), u"");
-    EXPECT_FALSE(desktop_->isAway());
-    desktop_->armIdle(2);
-    EXPECT_TRUE(waitUntil([&] { return desktop_->isAway(); }, 30000)) << "never idle";
-    desktop_->armIdle(0);
-    EXPECT_FALSE(desktop_->isAway());
-}
-
 TEST(GnomeShellChoice, TheExtensionOrTheCommandThatEnablesIt)
 {
     dwellmark::platform::DesktopPlan plan = dwellmark::platform::planDesktop();
