@@ -58,6 +58,15 @@ Settings ReadSettings(const IniFile& file, std::u16string_view programFolder)
     s.soundNegativeWindowFileName =
         file.readString(kPoints, u"SoundNegativeWindowFileName", d.soundNegativeWindowFileName);
     s.daysMachine = file.readString(kDays, u"Machine");
+    if (file.readString(kDays, u"SetAwayApart"))
+        s.setAwayApart = file.readBool(kDays, u"SetAwayApart", false);
+    if (file.readString(kDays, u"AwayMinutes")) {
+        // A value out of range is no minute count the user chose: the default stands for it.
+        const int minutes = file.readInteger(kDays, u"AwayMinutes", kAwayMinutesDefault);
+        s.awayMinutes = minutes >= kAwayMinutesMin && minutes <= kAwayMinutesMax
+                            ? minutes
+                            : kAwayMinutesDefault;
+    }
     return s;
 }
 
@@ -88,6 +97,8 @@ void WriteSettings(IniFile& file, const Settings& s)
     file.writeBool(kPoints, u"PlaySoundNegativeWindow", s.playSoundNegativeWindow);
     file.writeString(kPoints, u"SoundNegativeWindowFileName", s.soundNegativeWindowFileName);
     if (s.daysMachine) file.writeString(kDays, u"Machine", *s.daysMachine);
+    if (s.setAwayApart) file.writeBool(kDays, u"SetAwayApart", *s.setAwayApart);
+    if (s.awayMinutes) file.writeInteger(kDays, u"AwayMinutes", *s.awayMinutes);
 }
 
 }  // namespace dwellmark::core

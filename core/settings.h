@@ -14,6 +14,9 @@ inline constexpr int kMinuteToPlayMin = 0;
 inline constexpr int kMinuteToPlayMax = 59;
 inline constexpr std::int32_t kTotalPointsMin = -999999;
 inline constexpr std::int32_t kTotalPointsMax = 999999;
+inline constexpr int kAwayMinutesMin = 1;
+inline constexpr int kAwayMinutesMax = 60;
+inline constexpr int kAwayMinutesDefault = 5;
 
 // Every option, the point totals and the start time, as the settings file keeps them
 // (sections "MainSettings", "Points" and "Days"). The initial values are the defaults, but for the
@@ -43,6 +46,11 @@ struct Settings {
     // Days: the name of this machine's folder in the journal, when the file names one; the
     // key is written only when it has a value, so that a file without it stays as it was.
     std::optional<std::u16string> daysMachine;
+    // Days: time away from the keyboard set apart after so many minutes without input. Like
+    // Machine, each is written only when it has a value (the file had it, or the user set
+    // it), so that a file whose user never touched the option stays byte for byte as it was.
+    std::optional<bool> setAwayApart;
+    std::optional<int> awayMinutes;
 
     bool operator==(const Settings&) const = default;
 };

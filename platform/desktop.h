@@ -78,6 +78,22 @@ public:
     // empty where it works.
     virtual std::u16string staysOnTopUnavailableReason() const { return {}; }
 
+    // --- Time away from the keyboard --------------------------------------------------------
+    // Why this desktop cannot tell how long keyboard and mouse have been left alone, said to
+    // the user where the away option is; empty where it can.
+    virtual std::u16string idleUnavailableReason() const
+    {
+        return u"This desktop does not tell programs how long the keyboard and mouse have been "
+               u"idle.";
+    }
+    // Watches for `seconds` without keyboard or mouse input from now on (a new value replaces
+    // the last); 0 stops watching. Desktops that tell idleness as events ("idle after N
+    // seconds", "input again") set them up here; those with a counter only keep the number.
+    virtual void armIdle(int seconds) { (void)seconds; }
+    // While armed: whether the armed seconds have passed without input, or the screen is
+    // locked. The first input ends it. Unarmed or unsupported: false.
+    virtual bool isAway() { return false; }
+
     // --- Find and activate ---------------------------------------------------------------
     // A top-level window whose title equals `title` exactly; 0 when none (or unsupported).
     virtual WindowId findWindowByTitle(const std::u16string& title) = 0;

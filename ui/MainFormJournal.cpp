@@ -81,6 +81,14 @@ void TfrmMain::recordJournalSample(const std::u16string& windowKey,
         QTimer::singleShot(0, this, &TfrmMain::appendJournalAtDayEnd);
 }
 
+void TfrmMain::recordJournalSpan(bool paused)
+{
+    if (!journal_) return;
+    if (journal_->addSpanSample(unixNow(),
+                                paused ? core::JournalKind::Paused : core::JournalKind::Away))
+        QTimer::singleShot(0, this, &TfrmMain::appendJournalAtDayEnd);
+}
+
 void TfrmMain::appendJournal()
 {
     if (!journal_) return;

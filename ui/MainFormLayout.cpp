@@ -550,6 +550,7 @@ void TfrmMain::buildLayout()
     TrayIcon1->setToolTip(QStringLiteral("Dwellmark"));
     trayIconIndex_ = 0;
     trayHint_ = QStringLiteral("Dwellmark");
+    trayBaseHint_ = trayHint_;
 
     // The action list: the standard edit actions, in category "Edit". The hint's part before
     // "|" is the short hint (tool tip), the rest the long one (status tip).

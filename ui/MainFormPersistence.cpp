@@ -34,6 +34,7 @@
 #include "core/text_file.h"
 #include "core/time_text.h"
 #include "platform/system_services.h"
+#include "days/AwayOption.h"
 
 using namespace dwellmark;
 
@@ -83,6 +84,8 @@ core::Settings settingsFromControls(const TfrmMain& form)
     s.soundPositiveWindowFileName = form.edtSoundPositiveWindow->text().toStdU16String();
     s.playSoundNegativeWindow = form.cbxPlaySoundNegativeWindow->isChecked();
     s.soundNegativeWindowFileName = form.edtSoundNegativeWindow->text().toStdU16String();
+    s.setAwayApart = form.awayOption()->setAwayApartToSave();
+    s.awayMinutes = form.awayOption()->awayMinutesToSave();
     return s;
 }
 
@@ -175,6 +178,9 @@ void TfrmMain::LoadSettings()
     } else {
         showFittedText(lblStartTime, QString::fromStdU16String(s.startTime));
     }
+
+    awayOption_->load(s.setAwayApart, s.awayMinutes);
+    armAwayWatch();
 
     // Start at login lives in the autostart entry, not in the settings file.
     const bool startsAtLogin = desktop_.autostartCommand() == autostartCommand();

@@ -49,7 +49,11 @@ void TfrmMain::Timer1Timer()
     const QScopedValueRollback<bool> running(tickRunning_, true);
     const platform::LocalTime now = desktop_.localClock();
     if (desktop_.canSampleForeground()) {
-        sampleForegroundWindow(now);
+        const core::SampleCharge charge = sampleChargeNow();
+        if (charge == core::SampleCharge::Window)
+            sampleForegroundWindow(now);
+        else
+            chargeToNothing(charge, now);
     } else {
         // Said at the first tick. Another notice that takes its place (a search, the chime)
         // stands for a whole tick before it comes back, so that it can be read.

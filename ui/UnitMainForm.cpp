@@ -163,9 +163,11 @@ void TfrmMain::setTrayIconIndex(int index)
 
 void TfrmMain::setTrayHint(const QString& hint)
 {
-    if (hint == trayHint_) return;
-    trayHint_ = hint;
-    TrayIcon1->setToolTip(hint);
+    trayBaseHint_ = hint;
+    const QString shown = pauseHint_.isEmpty() ? hint : hint + QLatin1Char('\n') + pauseHint_;
+    if (shown == trayHint_) return;
+    trayHint_ = shown;
+    TrayIcon1->setToolTip(shown);
 }
 
 void TfrmMain::showTrayBalloon(const QString& text, bool show)
@@ -198,6 +200,7 @@ void TfrmMain::connectHandlers()
     connectPersistenceHandlers();
     connectShellHandlers();
     connectKeyboardAndReaders();
+    connectTimeApartHandlers();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)

@@ -14,9 +14,11 @@
 #include "core/regex_matcher.h"
 #include "core/sampling_tick.h"
 #include "core/text_file.h"
+#include "core/tracking_pause.h"
 #include "core/usage_ledger.h"
 #include "platform/desktop.h"
 
+class AwayOption;
 class DaysPage;
 class Dialogs;
 namespace dwellmark::core {
@@ -202,6 +204,12 @@ public:
     QAction* Restore1 = nullptr;
     QAction* TodaysReport1 = nullptr;
     QAction* Exit1 = nullptr;
+    // The tray's "Pause tracking" submenu and its items.
+    QMenu* popupPauseTracking = nullptr;
+    QAction* PauseTracking15 = nullptr;
+    QAction* PauseTracking60 = nullptr;
+    QAction* PauseTrackingUntilResumed = nullptr;
+    QAction* ResumeTracking1 = nullptr;
     QMenu* popupRichWindows = nullptr;
     QMenu* popupRichApplications = nullptr;
     QMenu* popupWindowPoints = nullptr;
@@ -219,6 +227,15 @@ public:
     std::int32_t totalPositiveSeconds = 0;
     std::int32_t totalNegativeSeconds = 0;
     bool hotkeyRegistered = false;
+
+    // ---- Time set apart (MainFormTimeApart.cpp) ------------------------------------------
+    // The away option's controls; the window builds them, the page that shows them places
+    // them.
+    AwayOption* awayOption() const { return awayOption_; }
+    // Charges samples to nothing for `seconds` from now, or until resumed when 0.
+    void pauseTracking(int seconds);
+    void resumeTracking();
+    bool trackingPaused() const;
 
 public slots:
     // ---- Event handlers ---------------------------------------------------------------------
@@ -334,6 +351,23 @@ private:
     // the event loop, where an autosave or a session end would write half-loaded state.
     bool startupLoading_ = false;
 
+    // ---- time set apart (MainFormTimeApart.cpp) ----
+    void connectTimeApartHandlers();
+    // Where this tick's sample goes: its window, or nothing (paused, away).
+    dwellmark::core::SampleCharge sampleChargeNow();
+    // A sample charged to nothing: only the journal marks the span.
+    void chargeToNothing(dwellmark::core::SampleCharge charge,
+                         const dwellmark::platform::LocalTime& now);
+    // Tells the desktop how long to wait before the user counts as away (0: not watching).
+    void armAwayWatch();
+    // The tray hint is the points' hint and, while paused, until when.
+    void showPauseInTrayHint();
+    AwayOption* awayOption_ = nullptr;
+    dwellmark::core::TrackingPause trackingPause_;
+    int awayArmedSeconds_ = 0;
+    QString trayBaseHint_;
+    QString pauseHint_;
+
     // ---- day journal (MainFormJournal.cpp) ----
     // Opens this machine's journal ([Days] Machine, else the host name); a refused name is
     // said at start.
@@ -347,6 +381,8 @@ private:
     Q_SLOT void appendJournalAtDayEnd();
     // Removes this machine's journal and forgets what waits.
     void purgeJournal();
+    // A sample charged to nothing, as away or paused.
+    void recordJournalSpan(bool paused);
     std::unique_ptr<dwellmark::core::Journal> journal_;
     friend struct JournalBenchAccess;  // the tick's cost with and without the journal
     void connectDaysHandlers();

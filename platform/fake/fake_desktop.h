@@ -33,6 +33,8 @@ public:
     std::u16string notice;                // sessionNotice()
     std::u16string onTopUnavailable;      // staysOnTopUnavailableReason()
     bool hotkeyFailureIsTheRule = false;  // hotkeyFailureExpected()
+    std::u16string idleUnavailable;       // idleUnavailableReason()
+    bool idle = false;                    // isAway() while armed: no input for the armed time
 
     // --- What the program did ---
     int sampleCount = 0;
@@ -44,6 +46,7 @@ public:
     std::vector<WindowId> activated;
     std::vector<std::u16string> shutdownBlocks;  // reasons, in order
     int shutdownUnblocks = 0;
+    int armedIdleSeconds = 0;  // the last armIdle()
 
     // Delivers a hotkey press / session-end request as the OS would.
     void pressHotkey(int id = 100);
@@ -62,6 +65,9 @@ public:
         return known == onTop.end() ? windowsStartOnTop : known->second;
     }
     std::u16string staysOnTopUnavailableReason() const override { return onTopUnavailable; }
+    std::u16string idleUnavailableReason() const override { return idleUnavailable; }
+    void armIdle(int seconds) override { armedIdleSeconds = seconds; }
+    bool isAway() override { return armedIdleSeconds > 0 && idle; }
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override { return iconic[window]; }
     void restoreWindow(WindowId window) override;

@@ -278,4 +278,19 @@ void KWinDesktop::act(WindowId window, bool activate, std::optional<bool> keepAb
     if (!runScript(source, name).isEmpty()) pendingActions_.insert(name);
 }
 
+std::u16string KWinDesktop::idleUnavailableReason() const
+{
+    return away_.unavailableReason();
+}
+
+void KWinDesktop::armIdle(int seconds)
+{
+    away_.arm(seconds);
+}
+
+bool KWinDesktop::isAway()
+{
+    return away_.isAway();
+}
+
 }  // namespace dwellmark::platform

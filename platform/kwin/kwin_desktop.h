@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/null/null_desktop.h"
+#include "platform/wayland/wayland_away.h"
 
 namespace dwellmark::platform {
 
@@ -43,6 +44,11 @@ public:
     void setStaysOnTop(WindowId window, bool onTop) override;
     bool staysOnTop(WindowId window) override;
     std::u16string staysOnTopUnavailableReason() const override { return {}; }
+
+    // The compositor's idle notifications and the screen lock.
+    std::u16string idleUnavailableReason() const override;
+    void armIdle(int seconds) override;
+    bool isAway() override;
 
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override;
@@ -89,6 +95,7 @@ private:
     QDBusServiceWatcher kwinWatcher_;
     QTimer reloadTimer_;
     int reloadsLeft_ = 0;
+    wayland::WaylandAway away_;
 };
 
 }  // namespace dwellmark::platform

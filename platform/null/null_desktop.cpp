@@ -30,6 +30,12 @@ std::u16string NullDesktop::staysOnTopUnavailableReason() const
     return u"Dwellmark cannot keep its window on top on this desktop.";
 }
 
+std::u16string NullDesktop::idleUnavailableReason() const
+{
+    return u"Dwellmark cannot tell how long the keyboard and mouse have been idle on this "
+           u"desktop.";
+}
+
 bool NullDesktop::registerHotkey(WindowId, int id)
 {
     if (!facts_.wayland) return false;

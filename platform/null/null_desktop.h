@@ -29,6 +29,7 @@ public:
     std::u16string sessionNotice() const override { return facts_.notice; }
     bool hotkeyFailureExpected() const override { return facts_.wayland; }
     std::u16string staysOnTopUnavailableReason() const override;
+    std::u16string idleUnavailableReason() const override;
     bool canSampleForeground() const override { return false; }
     ForegroundSample sampleForeground() override { return {}; }
     LocalTime localTime() override;
@@ -54,6 +55,7 @@ public:
     void removeAutostart() override;
 
 protected:
+    bool waylandSession() const { return facts_.wayland; }
     std::function<void(bool)> sessionEndHandler_;
 
 private:

@@ -136,4 +136,19 @@ std::uint64_t WaylandDesktop::toplevelOf(WindowId window)
         .value_or(0);
 }
 
+std::u16string WaylandDesktop::idleUnavailableReason() const
+{
+    return away_.unavailableReason();
+}
+
+void WaylandDesktop::armIdle(int seconds)
+{
+    away_.arm(seconds);
+}
+
+bool WaylandDesktop::isAway()
+{
+    return away_.isAway();
+}
+
 }  // namespace dwellmark::platform

@@ -10,6 +10,7 @@
 #include "platform/null/null_desktop.h"
 #include "platform/wayland/hyprland_ipc.h"
 #include "platform/wayland/sway_ipc.h"
+#include "platform/wayland/wayland_away.h"
 
 class QSocketNotifier;
 
@@ -42,6 +43,11 @@ public:
     bool staysOnTop(WindowId) override { return false; }
     std::u16string staysOnTopUnavailableReason() const override;
 
+    // The compositor's idle notifications and the screen lock.
+    std::u16string idleUnavailableReason() const override;
+    void armIdle(int seconds) override;
+    bool isAway() override;
+
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override;
     void restoreWindow(WindowId window) override;
@@ -69,6 +75,7 @@ private:
     std::optional<wayland::HyprlandIpc> hyprland_;
     std::map<std::uint64_t, Program> programs_;            // by toplevel id
     std::map<std::string, std::u16string> appIdPrograms_;  // desktop entry lookups
+    wayland::WaylandAway away_;
 };
 
 }  // namespace dwellmark::platform

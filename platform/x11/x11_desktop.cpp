@@ -4,9 +4,11 @@
 #include <limits>
 #include <optional>
 
+#include "platform/screen_lock_watch.h"
 #include "platform/x11/x11_foreground.h"
 #include "platform/x11/x11_foreground_watch.h"
 #include "platform/x11/x11_hotkey.h"
+#include "platform/x11/x11_idle.h"
 #include "platform/x11/x11_window_control.h"
 #include "platform/x11/x11_window_state.h"
 
@@ -34,7 +36,9 @@ std::unique_ptr<X11Desktop> X11Desktop::create()
 }
 
 X11Desktop::X11Desktop(const x11::X11Context& context)
-    : context_(context), hotkey_(std::make_unique<x11::X11Hotkey>(context.connection))
+    : context_(context),
+      hotkey_(std::make_unique<x11::X11Hotkey>(context.connection)),
+      idleCounter_(x11::hasIdleCounter(context.xcb()))
 {
 }
 
@@ -60,6 +64,38 @@ bool X11Desktop::staysOnTop(WindowId window)
 {
     const auto x = xWindow(window);
     return x && x11::hasNetWmState(context_, *x, context_.atoms.netWmStateAbove);
+}
+
+std::u16string X11Desktop::idleUnavailableReason() const
+{
+    // Xwayland counts only the input that reaches X11 windows: typing in any other window would
+    // look like time away, and that time would be lost to the totals.
+    if (waylandSession()) {
+        return u"On this Wayland desktop the X server sees only the input of X11 windows, so it "
+               u"cannot tell how long the keyboard and mouse have been idle.";
+    }
+    if (idleCounter_) return {};
+    return u"This X server does not count the time since the last input (it lacks the "
+           u"MIT-SCREEN-SAVER extension).";
+}
+
+void X11Desktop::armIdle(int seconds)
+{
+    idleSeconds_ = seconds > 0 ? seconds : 0;
+    if (idleSeconds_ == 0)
+        lock_.reset();
+    else if (!lock_)
+        lock_ = std::make_unique<ScreenLockWatch>();
+}
+
+bool X11Desktop::isAway()
+{
+    if (idleSeconds_ == 0 || waylandSession()) return false;
+    if (lock_ && lock_->locked()) return true;
+    if (!idleCounter_) return false;
+    const std::optional<std::uint32_t> idleMs =
+        x11::millisecondsSinceInput(context_.xcb(), context_.root());
+    return idleMs && *idleMs >= static_cast<std::uint32_t>(idleSeconds_) * 1000U;
 }
 
 WindowId X11Desktop::findWindowByTitle(const std::u16string& title)

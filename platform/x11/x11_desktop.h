@@ -8,6 +8,8 @@
 
 namespace dwellmark::platform {
 
+class ScreenLockWatch;
+
 namespace x11 {
 class X11Hotkey;
 class ForegroundWatch;
@@ -29,6 +31,11 @@ public:
     bool staysOnTop(WindowId window) override;
     std::u16string staysOnTopUnavailableReason() const override { return {}; }
 
+    // MIT-SCREEN-SAVER's counter of the time since the last input, asked at each isAway().
+    std::u16string idleUnavailableReason() const override;
+    void armIdle(int seconds) override;
+    bool isAway() override;
+
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override;
     void restoreWindow(WindowId window) override;
@@ -47,6 +54,10 @@ private:
     std::unique_ptr<x11::X11Hotkey> hotkey_;
     // Null when a connection of its own could not be opened; samples then ask on Qt's.
     std::unique_ptr<x11::ForegroundWatch> foreground_;
+    bool idleCounter_ = false;
+    int idleSeconds_ = 0;  // armed threshold, 0 when not watching
+    // Made when watching starts, so that with the option off no bus is asked anything.
+    std::unique_ptr<ScreenLockWatch> lock_;
 };
 
 }  // namespace dwellmark::platform

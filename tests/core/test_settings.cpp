@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/settings.h"
@@ -227,4 +228,58 @@ TEST(Settings, DaysMachineIsKept)
     EXPECT_NE(contents().find("[Days]\r\nFuture=1\r\nMachine=desk\r\n; note\r\n[Other]\r\nX=1\r\n"),
               std::string::npos)
         << contents();
+}
+
+// The away option: off with 5 minutes when the file says nothing, a value out of 1..60 or one
+// that does not parse gives the default, and neither key is written until it has a value.
+TEST(Settings, AwayOptionKeys)
+{
+    struct Case {
+        const char* days;
+        std::optional<bool> apart;
+        std::optional<int> minutes;
+    };
+    const Case cases[] = {
+        {"", std::nullopt, std::nullopt},
+        {"SetAwayApart=1\r\nAwayMinutes=12\r\n", true, 12},
+        {"SetAwayApart=0\r\nAwayMinutes=1\r\n", false, 1},
+        {"AwayMinutes=60\r\n", std::nullopt, 60},
+        {"AwayMinutes=0\r\n", std::nullopt, kAwayMinutesDefault},
+        {"AwayMinutes=61\r\n", std::nullopt, kAwayMinutesDefault},
+        {"AwayMinutes=-3\r\n", std::nullopt, kAwayMinutesDefault},
+        {"AwayMinutes=soon\r\n", std::nullopt, kAwayMinutesDefault},
+        {"SetAwayApart=maybe\r\n", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Settings read = readFrom(std::string("[Days]\r\n") + c.days);
+        EXPECT_EQ(read.setAwayApart, c.apart) << c.days;
+        EXPECT_EQ(read.awayMinutes, c.minutes) << c.days;
+    }
+
+    const ScratchFolder scratch;
+    const std::string path = scratch.file("dwellmark.ini");
+    const std::string bytes = "[Days]\r\nFuture=1\r\n";
+    std::ofstream(path, std::ios::binary) << bytes;
+    const auto contents = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    Settings s = DefaultSettings(kFolder);
+    {
+        IniFile onDisk(path);
+        WriteSettings(onDisk, s);
+    }
+    EXPECT_EQ(contents().find("Away"), std::string::npos) << contents();
+    s.setAwayApart = true;
+    s.awayMinutes = 7;
+    {
+        IniFile onDisk(path);
+        WriteSettings(onDisk, s);
+    }
+    EXPECT_NE(contents().find("[Days]\r\nFuture=1\r\nSetAwayApart=1\r\nAwayMinutes=7\r\n"),
+              std::string::npos)
+        << contents();
+    const Settings back = ReadSettings(IniFile(path), kFolder);
+    EXPECT_EQ(back.setAwayApart, std::optional<bool>(true));
+    EXPECT_EQ(back.awayMinutes, std::optional<int>(7));
 }

@@ -240,4 +240,16 @@ TEST_F(KWinDesktopTest, TheScriptIsLoadedAgainIntoANewKWin)
         << QString::fromStdU16String(desktop_->sampleForeground().title).toStdString();
 }
 
+// KWin tells idleness through its idle protocols: after the armed seconds without input (the
+// headless KWin has no input devices), the backend says away; disarmed, it no longer does.
+TEST_F(KWinDesktopTest, SaysAwayAfterTheArmedSecondsWithoutInput)
+{
+    ASSERT_EQ(desktop_->idleUnavailableReason(), u"");
+    EXPECT_FALSE(desktop_->isAway());
+    desktop_->armIdle(2);
+    EXPECT_TRUE(waitUntil([&] { return desktop_->isAway(); }, 30000)) << "no idle notification";
+    desktop_->armIdle(0);
+    EXPECT_FALSE(desktop_->isAway());
+}
+
 }  // namespace

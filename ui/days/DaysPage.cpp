@@ -236,6 +236,13 @@ DaysPage::~DaysPage()
     watcher_.disconnect(this);
 }
 
+void DaysPage::addOption(QWidget* option)
+{
+    auto* column = static_cast<QVBoxLayout*>(widget()->layout());
+    // Above the charts and tables, which take the rest of the page's height.
+    column->insertWidget(column->count() - 1, option);
+}
+
 void DaysPage::setJournal(const QString& folder, const QString& thisMachine)
 {
     cache_ = std::make_shared<core::DayTotalsCache>(std::filesystem::path(osPath(folder)));

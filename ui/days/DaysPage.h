@@ -29,6 +29,8 @@ public:
     ~DaysPage() override;
 
     // The journal folder and this machine's name there. Reads nothing until the page shows.
+    // Puts an option of the days (time away) under the totals, above the charts.
+    void addOption(QWidget* option);
     void setJournal(const QString& folder, const QString& thisMachine);
     // The day "today" is; the system's local date unless set (tests).
     void setToday(std::function<dwellmark::core::CivilDate()> today);
