@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wayland/wayland_away.h"
 
-#include "platform/screen_lock_watch.h"
+#include "platform/linux/screen_lock_watch.h"
 #include "platform/wayland/idle_watch.h"
 
 namespace dwellmark::platform::wayland {

@@ -161,6 +161,17 @@ bool Win32Desktop::staysOnTop(WindowId window)
     return (::GetWindowLongPtrW(hwndOf(window), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
+bool Win32Desktop::isAway()
+{
+    if (idleSeconds_ <= 0) return false;
+    LASTINPUTINFO input{};
+    input.cbSize = sizeof input;
+    if (!::GetLastInputInfo(&input)) return false;
+    // Unsigned difference: right across the tick count's wrap after 49.7 days.
+    const DWORD idleMs = ::GetTickCount() - input.dwTime;
+    return idleMs / 1000 >= static_cast<DWORD>(idleSeconds_);
+}
+
 WindowId Win32Desktop::findWindowByTitle(const std::u16string& title)
 {
     return idOf(::FindWindowW(nullptr, win32::wideOf(title)));

@@ -32,6 +32,12 @@ public:
     void setStaysOnTop(WindowId window, bool onTop) override;
     bool staysOnTop(WindowId window) override;
 
+    // Idle time from the system's last-input tick (GetLastInputInfo), kept by the system for
+    // the whole session, whichever program had the input.
+    std::u16string idleUnavailableReason() const override { return {}; }
+    void armIdle(int seconds) override { idleSeconds_ = seconds; }
+    bool isAway() override;
+
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override;
     void restoreWindow(WindowId window) override;
@@ -70,6 +76,7 @@ private:
     std::unique_ptr<Windows> windows_;
     std::function<void(int)> hotkeyHandler_;
     std::function<void(bool)> sessionEndHandler_;
+    int idleSeconds_ = 0;
 };
 
 // The backend for the desktop factory.

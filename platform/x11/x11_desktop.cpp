@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/screen_lock_watch.h"
+#include "platform/linux/screen_lock_watch.h"
 #include "platform/x11/x11_foreground.h"
 #include "platform/x11/x11_foreground_watch.h"
 #include "platform/x11/x11_hotkey.h"

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/screen_lock_watch.h"
+#include "platform/linux/screen_lock_watch.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/screen_lock_watch.h"
+#include "platform/linux/screen_lock_watch.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
