@@ -432,7 +432,7 @@ void DaysTest::todaysReportOpensTheHtmlReportOfToday()
     TfrmMain& form = f.create();
 
     const QList<QAction*> items = form.popupTrayMenu->actions();
-    QCOMPARE(items.size(), 3);
+    QCOMPARE(items.size(), 4);  // Restore, Today's report, Pause tracking, Exit
     QCOMPARE(items[1], form.TodaysReport1);
     QCOMPARE(form.TodaysReport1->text(), QStringLiteral("Today's report"));
 

@@ -371,7 +371,7 @@ const std::vector<Control>& designedControls()
         {.name = "Timer1", .kind = "QTimer", .caption = "every 3000 ms"},
         {.name = "tmrStartup", .kind = "QTimer", .caption = "once after 10 ms"},
         {.name = "TrayIcon1", .kind = "QSystemTrayIcon", .caption = "popupTrayMenu"},
-        {.name = "popupTrayMenu", .kind = "QMenu", .caption = "Restore|Pause tracking|Today's report|Exit"},
+        {.name = "popupTrayMenu", .kind = "QMenu", .caption = "Restore|Today's report|Pause tracking|Exit"},
         {.name = "popupRichWindows",
          .kind = "QMenu",
          .caption = "&Undo|-|Cu&t|&Copy|&Paste|&Delete|-|Select &All"},

@@ -172,8 +172,9 @@ DaysPage::DaysPage(QWidget* parent)
     auto* split = new QSplitter(Qt::Vertical, content);
     split->setObjectName(QStringLiteral("PanelDaysSplit"));
     split->setChildrenCollapsible(false);
+    QTabWidget* chartTabs = nullptr;
 #if DWELLMARK_DAYS_CHARTS
-    auto* chartTabs = new QTabWidget(split);
+    chartTabs = new QTabWidget(split);
     chartTabs->setObjectName(QStringLiteral("tabsDaysCharts"));
     chartTabs->tabBar()->setAccessibleName(QStringLiteral("Chart tabs"));
     // Every tab in sight, as the window's own pages: no scroll buttons to tab through.
@@ -204,6 +205,7 @@ DaysPage::DaysPage(QWidget* parent)
     // The tab bars' scroll buttons exist even when unused; a reader tells them apart by name.
     for (auto [tabs, what] : {std::pair{chartTabs, QStringLiteral("chart")},
                               std::pair{tableTabs, QStringLiteral("table")}}) {
+        if (!tabs) continue;
         for (QToolButton* button : tabs->tabBar()->findChildren<QToolButton*>()) {
             const QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(button);
             const QString name = reader ? reader->text(QAccessible::Name) : QString();
@@ -211,12 +213,16 @@ DaysPage::DaysPage(QWidget* parent)
                                           .arg(name.isEmpty() ? button->objectName() : name, what));
         }
     }
-    split->addWidget(chartTabs);
-    split->addWidget(tableTabs);
-    // The charts need the height for their axes' labels; the tables scroll.
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 1);
-    split->setSizes({200, 100});
+    if (chartTabs) {
+        split->addWidget(chartTabs);
+        split->addWidget(tableTabs);
+        // The charts need the height for their axes' labels; the tables scroll.
+        split->setStretchFactor(0, 2);
+        split->setStretchFactor(1, 1);
+        split->setSizes({200, 100});
+    } else {
+        split->addWidget(tableTabs);
+    }
     column->addWidget(split, 1);
     setWidget(content);
 
