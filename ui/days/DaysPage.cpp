@@ -10,13 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPromise>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QPromise>
-#include <QThreadPool>
 #include <chrono>
 
 #if DWELLMARK_DAYS_CHARTS
