@@ -173,17 +173,25 @@ if app is None:
     print(f"FAIL: no application with pid {pid} on the accessibility bus", file=sys.stderr)
     sys.exit(1)
 
+def page_tab(name):
+    """The window's own tab of page `name`: the Days page has tabs of the same names."""
+    for node in walk(app):
+        if node.get_role() == Atspi.Role.PAGE_TAB and node.get_name() == name and \
+                node.get_parent().get_name() == "Page tabs":
+            return node
+    return None
+
+
 tabs = {}
-for name in ("Windows", "Applications", "Points", "Settings", "About"):
-    tab = wait_for(lambda name=name: find(app, (Atspi.Role.PAGE_TAB,), name), 10)
+for name in ("Windows", "Applications", "Days", "Points", "Settings", "About"):
+    tab = wait_for(lambda name=name: page_tab(name), 10)
     if tab is None:
         fail(f"no page tab '{name}'")
     tabs[name] = tab
-tab_list = find(app, (Atspi.Role.PAGE_TAB_LIST,))
-if tab_list is None or tab_list.get_name() != "Page tabs":
-    fail(f"the tab list reads as {tab_list.get_name() if tab_list else None!r}, not 'Page tabs'")
-elif tabs["Windows"] is not None and tabs["Windows"].get_parent().get_name() != "Page tabs":
-    fail("the page tabs are not children of the tab list")
+# The window's own tab list reads by its name, whichever page is chosen ("Page tabs", not the
+# page shown: otherwise no page tab above is found), and is a page tab list.
+if tabs["Windows"] is not None and tabs["Windows"].get_parent().get_role() != Atspi.Role.PAGE_TAB_LIST:
+    fail(f"the pages' tab list is a {tabs['Windows'].get_parent().get_role_name()}")
 
 
 def show_page(name):
@@ -292,7 +300,7 @@ if pause is not None:
         fail("unpausing through the accessibility bus left Refresh enabled")
 
 # ---- Every control the keyboard reaches has a name of its own on its page ----
-for page in ("Windows", "Applications", "Points", "Settings", "About"):
+for page in ("Windows", "Applications", "Days", "Points", "Settings", "About"):
     show_page(page)
     time.sleep(0.3)
     names = {}
@@ -301,13 +309,17 @@ for page in ("Windows", "Applications", "Points", "Settings", "About"):
         if not (s.contains(Atspi.StateType.FOCUSABLE) and s.contains(Atspi.StateType.SHOWING)
                 and s.contains(Atspi.StateType.ENABLED)):
             continue
-        # Tabs and list items are read as parts of their list.
-        if node.get_role() in (Atspi.Role.PAGE_TAB, Atspi.Role.LIST_ITEM, Atspi.Role.FRAME):
+        # Tabs, list items and table cells are read as parts of their list or table (a cell
+        # with its column's header), where equal values are no fault.
+        if node.get_role() in (Atspi.Role.PAGE_TAB, Atspi.Role.LIST_ITEM, Atspi.Role.TABLE_CELL,
+                               Atspi.Role.FRAME):
             continue
         name = node.get_name().strip()
         what = f"{page}: {node.get_role_name()}"
         if not name:
-            fail(f"{what} without a name")
+            parent = node.get_parent()
+            fail(f"{what} without a name (in {parent.get_role_name()} '{parent.get_name()}', "
+                 f"child {node.get_index_in_parent()})")
             continue
         if name in names:
             fail(f"{what} and {names[name]} share the name '{name}'")

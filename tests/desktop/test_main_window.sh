@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program as a user first meets it: its three default sounds are in the program
 # folder, its window appears titled "Dwellmark", its tray icon docks in the tray host
-# (trayer), and each of its five pages can be shown by clicking its tab. A screenshot of
+# (trayer), and each of its six pages can be shown by clicking its tab. A screenshot of
 # every page is written to $DWELLMARK_TEST_OUTPUT/screenshots/. Runs inside
 # with-desktop-session.
 set -u
@@ -65,25 +65,25 @@ tab_centres() {
     awk '{ x[n++] = $1 } END { for (i = 0; i + 1 < n; i += 2) print int((x[i] + x[i + 1]) / 2) }'
 }
 mapfile -t centres < <(tab_centres)
-if [ "${#centres[@]}" -ne 5 ]; then
-  fail "found ${#centres[@]} tabs on the tab bar, not 5"
+if [ "${#centres[@]}" -ne 6 ]; then
+  fail "found ${#centres[@]} tabs on the tab bar, not 6"
 else
-  pages=(windows applications points settings)
-  for i in 0 1 2 3; do
+  pages=(windows applications days points settings)
+  for i in 0 1 2 3 4; do
     xdotool mousemove --window "$win" "${centres[$i]}" 12 click 1
     sleep 0.7
     shot "${pages[$i]}"
   done
   # Every page looks different from every other one.
   all=(about "${pages[@]}")
-  for ((a = 0; a < 5; a++)); do
-    for ((b = a + 1; b < 5; b++)); do
+  for ((a = 0; a < 6; a++)); do
+    for ((b = a + 1; b < 6; b++)); do
       diff=$(/usr/bin/compare -metric AE "$shots/${all[$a]}.png" "$shots/${all[$b]}.png" null: 2>&1)
       [ "${diff%% *}" -gt 1000 ] 2>/dev/null || fail "pages ${all[$a]} and ${all[$b]} look alike ($diff)"
     done
   done
 fi
-for page in windows applications points settings about; do
+for page in windows applications days points settings about; do
   [ -s "$shots/$page.png" ] || fail "no screenshot of $page"
 done
 kill -0 "$pid" 2>/dev/null || fail "the program ended: $(cat "$work/dwellmark.log")"

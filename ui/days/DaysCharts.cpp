@@ -61,6 +61,7 @@ QChartView* makeView(QWidget* parent, const char* objectName, const QString& tit
     // Nothing to do in a chart with the keyboard: its numbers are in the tables, and a reader
     // hears its name and description from the page.
     view->setFocusPolicy(Qt::NoFocus);
+    view->viewport()->setFocusPolicy(Qt::NoFocus);
     return view;
 }
 

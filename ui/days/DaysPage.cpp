@@ -136,6 +136,7 @@ DaysPage::DaysPage(QWidget* parent)
     period->setInsertPolicy(QComboBox::NoInsert);
     for (const char* word : kPeriodWords) period->addItem(QString::fromLatin1(word));
     period->setAccessibleName(QStringLiteral("Period"));
+    period->lineEdit()->setAccessibleName(QStringLiteral("Period"));
     period->setToolTip(
         QStringLiteral("today, yesterday, week, last-week, month, last-month, a date "
                        "YYYY-MM-DD or a range FROM..TO"));
@@ -176,6 +177,7 @@ DaysPage::DaysPage(QWidget* parent)
 #if DWELLMARK_DAYS_CHARTS
     chartTabs = new QTabWidget(split);
     chartTabs->setObjectName(QStringLiteral("tabsDaysCharts"));
+    chartTabs->setAccessibleName(QStringLiteral("Charts"));
     chartTabs->tabBar()->setAccessibleName(QStringLiteral("Chart tabs"));
     // Every tab in sight, as the window's own pages: no scroll buttons to tab through.
     chartTabs->setUsesScrollButtons(false);
@@ -186,6 +188,7 @@ DaysPage::DaysPage(QWidget* parent)
 #endif
     auto* tableTabs = new QTabWidget(split);
     tableTabs->setObjectName(QStringLiteral("tabsDaysTables"));
+    tableTabs->setAccessibleName(QStringLiteral("Tables"));
     tableTabs->tabBar()->setAccessibleName(QStringLiteral("Table tabs"));
     tableTabs->setUsesScrollButtons(false);
     dayTable = makeTable(
