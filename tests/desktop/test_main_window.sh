@@ -88,4 +88,4 @@ for page in windows applications days points settings about; do
 done
 kill -0 "$pid" 2>/dev/null || fail "the program ended: $(cat "$work/dwellmark.log")"
 
-desktop_test_finish "main window: title, tray icon, five pages with screenshots in $shots"
+desktop_test_finish "main window: title, tray icon, six pages with screenshots in $shots"
