@@ -91,6 +91,20 @@ struct Program {
     }
 };
 
+// One tick per iteration: the user moves between a handful of tabs they already had open, and
+// the views repaint.
+void tickThroughTabs(Program& program, int keys, benchmark::State& state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        program.desktop.foreground = {TabTitle((i * 37) % keys), kBrowser};
+        program.desktop.setTime(10 + i / 60 % 10, i % 60);
+        program.form->Timer1Timer();
+        QApplication::processEvents();
+        ++i;
+    }
+}
+
 void BM_TickWithBothViews(benchmark::State& state)
 {
     Program program;
@@ -100,15 +114,7 @@ void BM_TickWithBothViews(benchmark::State& state)
     program.form->SortRefreshRichEdits();
     QApplication::processEvents();
 
-    int i = 0;
-    for (auto _ : state) {
-        // The user moves between a handful of tabs they already had open.
-        program.desktop.foreground = {TabTitle((i * 37) % keys), kBrowser};
-        program.desktop.setTime(10 + i / 60 % 10, i % 60);
-        program.form->Timer1Timer();
-        QApplication::processEvents();  // the views repaint
-        ++i;
-    }
+    tickThroughTabs(program, keys, state);
     if (program.form->rchWindows->lineCount() != keys) state.SkipWithError("lines went missing");
     state.SetLabel(state.range(1) == 1 ? "last-access order" : "time-spent order");
 }
@@ -132,14 +138,7 @@ void BM_TickWithAndWithoutJournal(benchmark::State& state)
     program.form->SortRefreshRichEdits();
     QApplication::processEvents();
 
-    int i = 0;
-    for (auto _ : state) {
-        program.desktop.foreground = {TabTitle((i * 37) % keys), kBrowser};
-        program.desktop.setTime(10 + i / 60 % 10, i % 60);
-        program.form->Timer1Timer();
-        QApplication::processEvents();
-        ++i;
-    }
+    tickThroughTabs(program, keys, state);
     if (JournalBenchAccess::kept(*program.form) != kept) state.SkipWithError("journal state");
     state.SetLabel(kept ? "journal kept" : "no journal");
 }
