@@ -242,7 +242,7 @@ void TimeApartTest::trayPauseItemsAndHint()
     QVERIFY(!resume->isEnabled());
     tick(form, f, 1);
     QCOMPARE(form.ledger.dictWindows.valueOr(kAlphaKey, 0), samples + 1);
-    // The spec's "Pause" of the views is another thing and stays off.
+    // The window's own "Pause" of the views is another thing and stays off.
     QVERIFY(!form.cbxPauseLiveData->isChecked());
 }
 
