@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,10 @@ void removeAutostartEntry();
 // and waits at most about two seconds for the system to take it, so that it outlives a program
 // that ends right after. False when nothing took it.
 bool notifyUser(const QString& title, const QString& text);
+
+// The program's command line, whole: on Windows main's arguments are in the ANSI code page,
+// which cannot hold every folder name, so the wide command line is read instead.
+QStringList programArguments(int argc, char* argv[]);
 
 // Hands the heap's free pages back to the system. Loading a year of history frees as much as
 // it keeps (the file, sorting room), and the allocator would otherwise hold on to it for the

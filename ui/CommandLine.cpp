@@ -4,11 +4,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include <shellapi.h>
-#endif
+#include "platform/system_services.h"
 
 namespace {
 
@@ -171,19 +167,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
 CommandLine parseCommandLine(int argc, char* argv[])
 {
-    QStringList arguments;
-#ifdef _WIN32
-    // main's arguments are in the ANSI code page, which cannot hold every folder name: the
-    // wide command line can.
-    int count = 0;
-    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i) arguments << QString::fromWCharArray(wide[i]);
-        LocalFree(wide);
-        return parseCommandLine(arguments);
-    }
-#endif
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    return parseCommandLine(arguments);
+    return parseCommandLine(dwellmark::platform::programArguments(argc, argv));
 }
 
 std::optional<int> answerWithoutStarting(const CommandLine& command)

@@ -65,6 +65,13 @@ void removeAutostartEntry()
     XdgAutostart::remove();
 }
 
+QStringList programArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 bool notifyUser(const QString& title, const QString& text)
 {
     return sendDesktopNotification(title, text);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <malloc.h>
 
 #include "platform/windows/qt_system_locale.h"
@@ -52,6 +54,19 @@ std::u16string writeAutostartEntry(const AutostartCommand&)
 }
 
 void removeAutostartEntry() {}
+
+QStringList programArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) arguments << QString::fromWCharArray(wide[i]);
+        LocalFree(wide);
+        return arguments;
+    }
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
 
 bool notifyUser(const QString&, const QString&)
 {

@@ -112,7 +112,8 @@ fi
 
 # ---- Tracking Wine windows, from a folder the ANSI code page cannot name ----------------------
 # Two notepads in front in turn: each is charged under its title and notepad's image, and the
-# history lands in the folder itself, whose name holds characters outside windows-1252.
+# history lands in the folder itself; the folder's name and one title hold characters outside
+# windows-1252.
 tracking="$work/Klänge 日本"
 mkdir -p "$tracking"
 cp -r "$program_dir/." "$tracking/"
@@ -125,24 +126,36 @@ start_program "$tracking" "$work/tracking.log"
 if ! wait_until 600 has_main_window; then
   fail "tracking: no window appeared: $(cat "$work/tracking.log")"
 else
-  for name in alpha beta; do
+  # One notepad at a time: a new window comes to the front by itself, and the X focus is
+  # given to it again each second in case another window took it.
+  for name in alpha "beta 日本"; do
     : >"$work/$name.txt"
     wine notepad "$(winepath -w "$work/$name.txt")" >/dev/null 2>&1 &
-    helpers+=($!)
-    wait_until 600 has_notepad "$name.txt" || fail "tracking: notepad $name did not open"
-  done
-  # Three ticks (3 s each) for each window: at least one sample each however busy the machine.
-  for name in alpha beta; do
-    for _ in $(seq 9); do in_front "$name.txt"; sleep 1; done
+    notepad_pid=$!
+    helpers+=("$notepad_pid")
+    if wait_until 600 has_notepad "$name.txt"; then
+      # Three ticks (3 s each): at least one sample however busy the machine.
+      for _ in $(seq 9); do in_front "$name.txt"; sleep 1; done
+    else
+      fail "tracking: notepad $name did not open"
+    fi
+    wine taskkill /IM notepad.exe >/dev/null 2>&1
+    wait_until 300 not_running "$notepad_pid" || fail "tracking: notepad $name did not close"
   done
   close_program || fail "tracking: the program did not end at WM_CLOSE"
-  for name in alpha beta; do
-    grep -qa "^$name.txt - Notepad | notepad.exe"$'\r'"\$" "$tracking/windows.txt" 2>/dev/null ||
+  # Lines of file $1 without the UTF-8 mark a file may start with.
+  unmarked() { sed '1s/^\xEF\xBB\xBF//' "$1" 2>/dev/null; }
+  for name in alpha "beta 日本"; do
+    unmarked "$tracking/windows.txt" | grep -qa "^$name.txt - Notepad | notepad.exe"$'\r'"\$" ||
       fail "tracking: $name's notepad is not in windows.txt: $(tr '\r\n' '  ' <"$tracking/windows.txt" 2>&1)"
   done
-  grep -qai '^notepad.exe .*notepad.exe'$'\r''$' "$tracking/applications.txt" 2>/dev/null ||
+  unmarked "$tracking/applications.txt" | grep -qai '^notepad.exe .*notepad.exe'$'\r''$' ||
     fail "tracking: notepad is not in applications.txt: $(tr '\r\n' '  ' <"$tracking/applications.txt" 2>&1)"
-  wine taskkill /IM notepad.exe >/dev/null 2>&1
+  # A title outside windows-1252 makes the file UTF-8 with its mark, never question marks.
+  [ "$(head -c 3 "$tracking/windows.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "tracking: windows.txt holds a title outside the code page but has no UTF-8 mark"
+  grep -qa '?' "$tracking/windows.txt" &&
+    fail "tracking: windows.txt has question marks: $(tr '\r\n' '  ' <"$tracking/windows.txt")"
 fi
 
 # ---- The installer ----------------------------------------------------------------------------
@@ -175,7 +188,7 @@ else
     for file in dwellmark.exe Qt6Core.dll platforms Sounds; do
       [ -e "$installed/$file" ] && fail "the uninstaller left $file"
     done
-    [ -e "$start_menu/Dwellmark.lnk" ] && fail "the uninstaller left the Start-menu entry"
+    wait_until 300 missing "$start_menu/Dwellmark.lnk" || fail "the uninstaller left the Start-menu entry"
     for file in windows.txt applications.txt dwellmark.ini; do
       [ -f "$installed/$file" ] || fail "the uninstaller removed the user's $file"
     done
