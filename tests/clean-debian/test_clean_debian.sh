@@ -122,6 +122,11 @@ if [ "${1:-}" = --in-namespace ]; then
     fail "scripts/run showed no window \"Dwellmark\" within 120 s (log: $log)"
   fi
   running || fail "the program ended by itself after showing its window"
+  # The window is mapped before the event loop's first turn, and a TERM before that turn ends
+  # the program unsaved by design (nothing is gathered yet). The loop leaves no sign outside
+  # the program that this minimal system can read, so give it the time of two ticks (3 s each).
+  sleep 6
+  running || fail "the program ended by itself after showing its window"
   say "scripts/run: the window \"Dwellmark\" is shown; ending the program with SIGTERM"
   kill -TERM "$program_pid"
   if ! wait_for 30 eval '! running'; then
