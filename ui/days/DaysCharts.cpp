@@ -100,6 +100,20 @@ void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractA
     series->attachAxis(y);
 }
 
+// Bars per day: the dates along the bottom (upright while few), hours up the side.
+void attachPerDay(QChart* chart, QAbstractSeries* series, const QStringList& dates)
+{
+    auto* x = new QBarCategoryAxis;
+    x->append(dates);
+    x->setLabelsAngle(dates.size() > kUprightDates ? -90 : 0);
+    auto* y = new QValueAxis;
+    y->setLabelFormat(QStringLiteral("%.1f"));
+    y->setMin(0.0);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    attach(chart, series, x, y);
+}
+
 }  // namespace
 
 DaysCharts::DaysCharts(QWidget* parent)
@@ -243,15 +257,7 @@ void DaysCharts::showApplications(const core::DaysSummary& summary)
         addSet(otherApplications(), summary.otherSamplesByDay);
     QStringList dates;
     for (const core::ReportDay& day : summary.days) dates << dateText(day.date);
-    auto* x = new QBarCategoryAxis;
-    x->append(dates);
-    x->setLabelsAngle(dates.size() > kUprightDates ? -90 : 0);
-    auto* y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%.1f"));
-    y->setMin(0.0);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    attach(chart, series, x, y);
+    attachPerDay(chart, series, dates);
     applications->setAccessibleDescription(
         QStringLiteral("Hours per day of the %1 applications with most time, stacked, from %2 "
                        "to %3. The numbers are in the tables.")
@@ -277,15 +283,7 @@ void DaysCharts::showSigns(const core::DaysSummary& summary)
     }
     series->append(economized);
     series->append(wasted);
-    auto* x = new QBarCategoryAxis;
-    x->append(dates);
-    x->setLabelsAngle(dates.size() > kUprightDates ? -90 : 0);
-    auto* y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%.1f"));
-    y->setMin(0.0);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    attach(chart, series, x, y);
+    attachPerDay(chart, series, dates);
     signs->setAccessibleDescription(
         QStringLiteral("Hours per day economized (rules with points gained) against wasted "
                        "(points lost), from %1 to %2. The numbers are in the tables.")
