@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "ReportView.h"
+#include "widgets/ReportView.h"
 
 namespace {
 

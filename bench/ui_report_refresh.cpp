@@ -14,13 +14,13 @@
 #include <fstream>
 #include <memory>
 
-#include "Dialogs.h"
-#include "ReportView.h"
-#include "UnitMainForm.h"
 #include "core/journal/journal.h"
 #include "core/text.h"
 #include "core/time_text.h"
+#include "form/Dialogs.h"
+#include "form/UnitMainForm.h"
 #include "platform/fake/fake_desktop.h"
+#include "widgets/ReportView.h"
 
 using namespace dwellmark;
 

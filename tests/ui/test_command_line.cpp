@@ -3,7 +3,7 @@
 // mistakes.
 #include <QTest>
 
-#include "CommandLine.h"
+#include "startup/CommandLine.h"
 
 class CommandLineTest : public QObject {
     Q_OBJECT

@@ -12,11 +12,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "DataFolder.h"
-#include "ProgramFolderCheck.h"
-#include "ReportView.h"
-#include "StartupOptions.h"
+#include "startup/DataFolder.h"
+#include "startup/ProgramFolderCheck.h"
+#include "startup/StartupOptions.h"
 #include "ui_test_support.h"
+#include "widgets/ReportView.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <QTest>
 #include <map>
 
-#include "ReportView.h"
-#include "ReportViewAccessible.h"
 #include "core/text.h"
 #include "ui_test_support.h"
+#include "widgets/ReportView.h"
+#include "widgets/ReportViewAccessible.h"
 
 using Position = ReportView::Position;
 

@@ -20,10 +20,10 @@
 #include <QTest>
 #include <algorithm>
 
-#include "DesignFont.h"
-#include "ReportView.h"
-#include "StartupOptions.h"
+#include "startup/StartupOptions.h"
 #include "ui_test_support.h"
+#include "widgets/DesignFont.h"
+#include "widgets/ReportView.h"
 
 namespace {
 

@@ -32,11 +32,11 @@
 #include <functional>
 #include <optional>
 
-#include "DesignFont.h"
-#include "ReportView.h"
-#include "StartupOptions.h"
-#include "TMediaPlayer.h"
+#include "startup/StartupOptions.h"
 #include "ui_test_support.h"
+#include "widgets/DesignFont.h"
+#include "widgets/ReportView.h"
+#include "widgets/TMediaPlayer.h"
 
 namespace {
 
@@ -371,7 +371,9 @@ const std::vector<Control>& designedControls()
         {.name = "Timer1", .kind = "QTimer", .caption = "every 3000 ms"},
         {.name = "tmrStartup", .kind = "QTimer", .caption = "once after 10 ms"},
         {.name = "TrayIcon1", .kind = "QSystemTrayIcon", .caption = "popupTrayMenu"},
-        {.name = "popupTrayMenu", .kind = "QMenu", .caption = "Restore|Today's report|Pause tracking|Exit"},
+        {.name = "popupTrayMenu",
+         .kind = "QMenu",
+         .caption = "Restore|Today's report|Pause tracking|Exit"},
         {.name = "popupRichWindows",
          .kind = "QMenu",
          .caption = "&Undo|-|Cu&t|&Copy|&Paste|&Delete|-|Select &All"},

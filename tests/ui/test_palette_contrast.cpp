@@ -20,10 +20,10 @@
 #include <cmath>
 #include <vector>
 
-#include "GlossyPalette.h"
-#include "ReportView.h"
-#include "StartupOptions.h"
+#include "startup/StartupOptions.h"
 #include "ui_test_support.h"
+#include "widgets/GlossyPalette.h"
+#include "widgets/ReportView.h"
 
 namespace {
 

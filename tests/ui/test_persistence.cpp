@@ -22,10 +22,10 @@
 #include <functional>
 #include <future>
 
-#include "ReportView.h"
-#include "StartupOptions.h"
-#include "TMediaPlayer.h"
+#include "startup/StartupOptions.h"
 #include "ui_test_support.h"
+#include "widgets/ReportView.h"
+#include "widgets/TMediaPlayer.h"
 
 namespace {
 

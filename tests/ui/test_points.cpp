@@ -13,8 +13,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "TMediaPlayer.h"
 #include "ui_test_support.h"
+#include "widgets/TMediaPlayer.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "ReportView.h"
 #include "core/text.h"
 #include "ui_test_support.h"
+#include "widgets/ReportView.h"
 
 class ReportViewsTest : public QObject {
     Q_OBJECT

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "ReportView.h"
 #include "core/time_text.h"
 #include "ui_test_support.h"
+#include "widgets/ReportView.h"
 
 using dwellmark::platform::WindowId;
 

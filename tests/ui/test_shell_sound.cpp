@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "TMediaPlayer.h"
 #include "ui_test_support.h"
+#include "widgets/TMediaPlayer.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include <memory>
 #include <vector>
 
-#include "SingleInstance.h"
 #include "platform/private_files.h"
+#include "startup/SingleInstance.h"
 
 namespace {
 

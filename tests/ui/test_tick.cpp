@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "TMediaPlayer.h"
-#include "ReportView.h"
 #include "ui_test_support.h"
+#include "widgets/ReportView.h"
+#include "widgets/TMediaPlayer.h"
 
 using dwellmark::platform::ForegroundSample;
 

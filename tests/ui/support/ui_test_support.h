@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "Dialogs.h"
-#include "UnitMainForm.h"
+#include "form/Dialogs.h"
+#include "form/UnitMainForm.h"
 #include "platform/fake/fake_desktop.h"
 
 // Dialogs answered ahead of time; every message shown is recorded.

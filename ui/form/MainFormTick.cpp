@@ -8,9 +8,9 @@
 #include <QSpinBox>
 #include <utility>
 
-#include "TMediaPlayer.h"
 #include "UnitMainForm.h"
 #include "core/time_text.h"
+#include "widgets/TMediaPlayer.h"
 
 using namespace dwellmark;
 

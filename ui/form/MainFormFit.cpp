@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "DesignFont.h"
-#include "TextFitRow.h"
 #include "UnitMainForm.h"
+#include "widgets/DesignFont.h"
+#include "widgets/TextFitRow.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <QPalette>
 #include <utility>
 
-#include "Dialogs.h"
-#include "GlossyPalette.h"
 #include "OsPath.h"
 #include "core/settings.h"
+#include "form/Dialogs.h"
+#include "widgets/GlossyPalette.h"
 
 bool readStartHiddenInTray(const QString& programFile, const QString& dataFolder)
 {

@@ -14,11 +14,11 @@
 
 #include "Dialogs.h"
 #include "OsPath.h"
-#include "TMediaPlayer.h"
 #include "UnitMainForm.h"
 #include "core/point_files.h"
 #include "core/point_rule.h"
 #include "core/point_scoring.h"
+#include "widgets/TMediaPlayer.h"
 
 using namespace dwellmark;
 

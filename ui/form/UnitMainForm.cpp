@@ -16,10 +16,10 @@
 #include <QWindow>
 
 #include "Dialogs.h"
-#include "ProgramFolderCheck.h"
-#include "TextFitRow.h"
 #include "core/journal/journal.h"
 #include "platform/system_services.h"
+#include "startup/ProgramFolderCheck.h"
+#include "widgets/TextFitRow.h"
 
 using namespace dwellmark;
 

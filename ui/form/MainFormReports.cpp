@@ -5,10 +5,10 @@
 #include <QRadioButton>
 #include <memory>
 
-#include "ReportView.h"
 #include "UnitMainForm.h"
 #include "core/live_report.h"
 #include "core/time_text.h"
+#include "widgets/ReportView.h"
 
 using namespace dwellmark;
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "DataFolder.h"
 #include "core/regex_matcher.h"
 #include "core/sampling_tick.h"
 #include "core/text_file.h"
 #include "core/tracking_pause.h"
 #include "core/usage_ledger.h"
 #include "platform/desktop.h"
+#include "startup/DataFolder.h"
 
 class AwayOption;
 class DaysPage;

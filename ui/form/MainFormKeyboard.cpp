@@ -22,9 +22,9 @@
 #include <functional>
 #include <utility>
 
-#include "ReportView.h"
-#include "TMediaPlayer.h"
 #include "UnitMainForm.h"
+#include "widgets/ReportView.h"
+#include "widgets/TMediaPlayer.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 
 #include "CommandLine.h"
 #include "DataFolder.h"
-#include "DesignFont.h"
-#include "Dialogs.h"
 #include "DisplayCheck.h"
 #include "ReportCommand.h"
 #include "SingleInstance.h"
 #include "StartupOptions.h"
-#include "UnitMainForm.h"
+#include "form/Dialogs.h"
+#include "form/UnitMainForm.h"
 #include "platform/desktop_factory.h"
 #include "platform/system_services.h"
+#include "widgets/DesignFont.h"
 
 int main(int argc, char* argv[])
 {

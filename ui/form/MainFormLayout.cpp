@@ -25,16 +25,16 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include "DesignFont.h"
 #include "Pictures.h"
 #include "ReaderLabels.h"
-#include "TabBarAccessible.h"
-#include "ReportView.h"
-#include "RightEdgeAnchors.h"
-#include "StandardEditActions.h"
-#include "TMediaPlayer.h"
 #include "UnitMainForm.h"
 #include "days/DaysPage.h"
+#include "widgets/DesignFont.h"
+#include "widgets/ReportView.h"
+#include "widgets/RightEdgeAnchors.h"
+#include "widgets/StandardEditActions.h"
+#include "widgets/TMediaPlayer.h"
+#include "widgets/TabBarAccessible.h"
 
 namespace {
 

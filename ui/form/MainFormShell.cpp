@@ -25,10 +25,10 @@
 #include <utility>
 
 #include "Dialogs.h"
-#include "ReportView.h"
-#include "TMediaPlayer.h"
 #include "UnitMainForm.h"
 #include "core/find_window.h"
+#include "widgets/ReportView.h"
+#include "widgets/TMediaPlayer.h"
 
 using namespace dwellmark;
 

@@ -24,8 +24,6 @@
 
 #include "Dialogs.h"
 #include "OsPath.h"
-#include "ReportView.h"
-#include "TMediaPlayer.h"
 #include "UnitMainForm.h"
 #include "core/history_file.h"
 #include "core/point_files.h"
@@ -33,8 +31,10 @@
 #include "core/temporary_files.h"
 #include "core/text_file.h"
 #include "core/time_text.h"
-#include "platform/system_services.h"
 #include "days/AwayOption.h"
+#include "platform/system_services.h"
+#include "widgets/ReportView.h"
+#include "widgets/TMediaPlayer.h"
 
 using namespace dwellmark;
 
