@@ -22,11 +22,15 @@ MutterIdle::MutterIdle()
     : monitorWatcher_(kService, QDBusConnection::sessionBus(),
                       QDBusServiceWatcher::WatchForOwnerChange)
 {
-    // A new shell has a new monitor that knows none of our watches.
+    // A new shell has a new monitor that knows none of our watches. Their ids are forgotten,
+    // not removed: the new monitor may have given the same ids to others.
     connect(&monitorWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
                 monitorPresent_ = !newOwner.isEmpty();
-                if (armedSeconds_ > 0) arm(armedSeconds_);
+                idleWatch_ = 0;
+                activeWatch_ = 0;
+                dropWatches();
+                if (armedSeconds_ > 0 && *monitorPresent_) addWatches();
             });
     // The monitor tells the watch's owner alone which of its watches fired.
     QDBusConnection::sessionBus().connect(
