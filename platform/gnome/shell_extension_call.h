@@ -18,7 +18,7 @@ QDBusMessage callExtension(const QString& method, const QVariantList& arguments 
 
 // The registration takes longer than the other calls: the extension checks the caller's
 // program, byte by byte for a copy, while a shell that has just started is still busy with its
-// own start. Measured here: two seconds from the call to the answer under load.
+// own start: on a loaded two-core machine two seconds passed between the call and the answer.
 constexpr int kRegisterTimeoutMs = 10000;
 QDBusMessage registerMethodCall();
 
