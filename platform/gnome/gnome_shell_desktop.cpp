@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "platform/gnome/mutter_idle.h"
 #include "platform/gnome/shell_extension_call.h"
 #include "platform/gnome/shell_registration.h"
 #include "platform/linux/proc_executable.h"
@@ -103,6 +104,27 @@ ForegroundSample GnomeShellDesktop::sampleForeground()
             imagePath_ = wayland::programOfAppId(focus.wmClass);
     }
     return {focus.title, imagePath_};
+}
+
+gnome::MutterIdle& GnomeShellDesktop::idle() const
+{
+    if (!idle_) idle_ = std::make_unique<gnome::MutterIdle>();
+    return *idle_;
+}
+
+std::u16string GnomeShellDesktop::idleUnavailableReason() const
+{
+    return idle().unavailableReason();
+}
+
+void GnomeShellDesktop::armIdle(int seconds)
+{
+    if (seconds > 0 || idle_) idle().arm(seconds);
+}
+
+bool GnomeShellDesktop::isAway()
+{
+    return idle_ && idle_->isAway();
 }
 
 std::vector<gnome::ShellWindow> GnomeShellDesktop::windows() const

@@ -47,6 +47,7 @@ public slots:
 };
 
 class ShellRegistration;
+class MutterIdle;
 
 }  // namespace gnome
 
@@ -72,6 +73,11 @@ public:
     bool staysOnTop(WindowId window) override;
     std::u16string staysOnTopUnavailableReason() const override { return {}; }
 
+    // Mutter's idle monitor and the screen lock.
+    std::u16string idleUnavailableReason() const override;
+    void armIdle(int seconds) override;
+    bool isAway() override;
+
     WindowId findWindowByTitle(const std::u16string& title) override;
     bool isIconic(WindowId window) override;
     void restoreWindow(WindowId window) override;
@@ -94,6 +100,9 @@ private:
     std::set<WindowId> handedOut_;
     std::uint64_t imagePathSerial_ = 0;
     std::u16string imagePath_;
+    // Made when first asked, never during the registration with the extension.
+    mutable std::unique_ptr<gnome::MutterIdle> idle_;
+    gnome::MutterIdle& idle() const;
 };
 
 }  // namespace dwellmark::platform

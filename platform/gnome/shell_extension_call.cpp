@@ -19,4 +19,10 @@ QDBusMessage callExtension(const QString& method, const QVariantList& arguments)
     return QDBusConnection::sessionBus().call(call, QDBus::Block, kCallTimeoutMs);
 }
 
+QDBusMessage registerMethodCall()
+{
+    return QDBusMessage::createMethodCall(QLatin1String(kShellService), QLatin1String(kPath),
+                                          QLatin1String(kInterface), QStringLiteral("Register"));
+}
+
 }  // namespace dwellmark::platform::gnome

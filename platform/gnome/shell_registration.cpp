@@ -3,6 +3,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 
 #include "platform/gnome/shell_extension_call.h"
 
@@ -26,13 +27,15 @@ ShellRegistration::ShellRegistration(std::function<void()> registered)
             [this](const QString&, const QString&, const QString& newOwner) {
                 shellOwnerChanged(newOwner);
             });
+    retryTimer_.setSingleShot(true);
     retryTimer_.setInterval(kRetryIntervalMs);
     connect(&retryTimer_, &QTimer::timeout, this, &ShellRegistration::retry);
 }
 
 bool ShellRegistration::registerNow(QString* problem)
 {
-    const QDBusMessage reply = callExtension(QStringLiteral("Register"));
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(registerMethodCall(), QDBus::Block, kRegisterTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage) return true;
     if (problem)
         *problem = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
@@ -42,6 +45,8 @@ bool ShellRegistration::registerNow(QString* problem)
 void ShellRegistration::shellOwnerChanged(const QString& newOwner)
 {
     retryTimer_.stop();
+    ++shellGeneration_;
+    asking_ = false;
     if (newOwner.isEmpty()) return;
     retriesLeft_ = kRetries;
     retry();
@@ -49,7 +54,22 @@ void ShellRegistration::shellOwnerChanged(const QString& newOwner)
 
 void ShellRegistration::retry()
 {
-    if (registerNow()) {
+    if (asking_) return;
+    asking_ = true;
+    auto* pending = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(registerMethodCall(), kRegisterTimeoutMs), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [this, generation = shellGeneration_](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                if (generation != shellGeneration_) return;
+                asking_ = false;
+                answered(finished->reply());
+            });
+}
+
+void ShellRegistration::answered(const QDBusMessage& reply)
+{
+    if (reply.type() == QDBusMessage::ReplyMessage) {
         retryTimer_.stop();
         registered_();
         return;

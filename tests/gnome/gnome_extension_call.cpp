@@ -7,6 +7,7 @@
 // Exits with 1 when the extension refuses or does not answer, saying why.
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusMessage>
 
 #include <cstdio>
@@ -16,6 +17,8 @@
 namespace {
 
 using dwellmark::platform::gnome::callExtension;
+using dwellmark::platform::gnome::kRegisterTimeoutMs;
+using dwellmark::platform::gnome::registerMethodCall;
 
 bool answered(const QDBusMessage& reply)
 {
@@ -37,7 +40,9 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     const QString command = arguments.value(0);
-    if (!answered(callExtension(QStringLiteral("Register")))) return 1;
+    if (!answered(QDBusConnection::sessionBus().call(registerMethodCall(), QDBus::Block,
+                                                     kRegisterTimeoutMs)))
+        return 1;
     if (command == QLatin1String("windows")) {
         const QDBusMessage reply = callExtension(QStringLiteral("Windows"));
         if (!answered(reply)) return 1;
