@@ -25,7 +25,16 @@ if [ -n "${DWELLMARK_BENCH_SIDE:-}" ]; then
   work=$(mktemp -d /tmp/dwellmark-bench-tick.XXXXXX)
   pid=
   cleanup() {
-    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    if [ -n "$pid" ]; then
+      # Under Wine through Windows' own taskkill: the test session waits for every program of
+      # its prefix to end.
+      if [ "$side" = windows ]; then
+        wine taskkill /F /IM dwellmark.exe >/dev/null 2>&1
+      else
+        kill -9 "$pid" 2>/dev/null
+      fi
+      wait "$pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
   }
   trap cleanup EXIT
@@ -66,7 +75,7 @@ if [ -n "${DWELLMARK_BENCH_SIDE:-}" ]; then
     # machine have theirs).
     read -r device inode < <(stat -c '%d %i' "$WINEPREFIX")
     server_folder=$(printf 'server-%x-%x' "$device" "$inode")
-    for candidate in $(pgrep -x wineserver); do
+    for candidate in $(pgrep -x 'wineserver(64)?'); do
       case "$(readlink "/proc/$candidate/cwd")" in */"$server_folder") server=$candidate ;; esac
     done
     [ -n "$server" ] || { echo "no window server for $WINEPREFIX" >&2; exit 1; }
