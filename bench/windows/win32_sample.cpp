@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Times the Win32 backend's foreground sample, the tick's one desktop call, and prints the mean
-// in microseconds (the aim is under 50). The window in front belongs to another program (a
+// Times the Win32 backend's foreground sample, the tick's one desktop call, and prints the time
+// per call in microseconds (the aim is under 50). The window in front belongs to another program (a
 // second copy of this one), as the windows the tick samples do: the system answers for those
 // differently than for a program's own windows. The calls a sample makes are timed alone too:
 // GetForegroundWindow, the least a sample can cost, tells how busy the window server was.
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "platform/win32/win32_desktop.h"
 
@@ -58,14 +59,23 @@ DWORD processInFront()
     return processId;
 }
 
+// The median of 20 batches' mean time per call: on a busy machine a batch in which the
+// program or the window server waited for a core says nothing about the calls.
 template <typename Call>
 double meanMicroseconds(long calls, Call call)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < calls; ++i) call();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return seconds * 1e6 / static_cast<double>(calls);
+    constexpr int kBatches = 20;
+    const long perBatch = std::max(1L, calls / kBatches);
+    std::vector<double> means;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        const auto start = std::chrono::steady_clock::now();
+        for (long i = 0; i < perBatch; ++i) call();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        means.push_back(seconds * 1e6 / static_cast<double>(perBatch));
+    }
+    std::nth_element(means.begin(), means.begin() + kBatches / 2, means.end());
+    return means[kBatches / 2];
 }
 
 }  // namespace
@@ -113,7 +123,8 @@ int wmain(int argc, wchar_t** argv)
     });
     const auto last = desktop.sampleForeground();
     std::printf(
-        "sampleForeground: %.2f us mean over %ld calls; alone: GetForegroundWindow %.2f us, "
+        "sampleForeground: %.2f us per call (median of 20 batches, %ld calls); alone: "
+        "GetForegroundWindow %.2f us, "
         "InternalGetWindowText %.2f us, GetWindowThreadProcessId %.2f us (%s window in front; "
         "%zu title and %zu path units; %zu units read)\n",
         sample, calls, front, text, owner,
