@@ -8,6 +8,7 @@
 
 #include <psapi.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/win32/win32_text.h"
@@ -15,15 +16,6 @@
 namespace dwellmark::platform::win32 {
 
 namespace {
-
-std::u16string titleOf(HWND window)
-{
-    const int length = ::GetWindowTextLengthW(window);
-    if (length <= 0) return {};
-    std::vector<wchar_t> text(static_cast<std::size_t>(length) + 1);
-    const int got = ::GetWindowTextW(window, text.data(), length + 1);
-    return got > 0 ? fromWide(text.data(), static_cast<std::size_t>(got)) : std::u16string();
-}
 
 std::u16string imagePathOf(DWORD processId)
 {
@@ -52,24 +44,40 @@ std::u16string imagePathOf(DWORD processId)
 
 }  // namespace
 
+std::u16string ForegroundSampler::titleOf(void* window)
+{
+    // The text the window holds, read without a message to its program: one call, which
+    // neither waits for a program that hangs nor needs the length first. A full buffer may
+    // have cut the title short; it is read again into one twice the size.
+    constexpr std::size_t kLongest = std::size_t{1} << 24;
+    for (;;) {
+        const int capacity = static_cast<int>(title_.size());
+        const int got = ::InternalGetWindowText(static_cast<HWND>(window), title_.data(), capacity);
+        if (got <= 0) return {};
+        if (got < capacity - 1 || title_.size() >= kLongest) {
+            return fromWide(title_.data(), static_cast<std::size_t>(got));
+        }
+        title_.resize(title_.size() * 2);
+    }
+}
+
 ForegroundSample ForegroundSampler::sample()
 {
     const HWND window = ::GetForegroundWindow();
     if (!window) return {};
     ForegroundSample sample{titleOf(window), {}};
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(window, &processId);
-    // The same window of the same process: a handle that was freed and made again carries
-    // another generation in its upper bits, and the window ended with its process anyway.
+    // A window belongs to one process for its whole life, and a handle that was freed and made
+    // again carries another generation in its upper bits: the same handle is the same process.
     const auto handle = reinterpret_cast<std::uintptr_t>(window);
-    if (handle == window_ && processId == processId_) {
+    if (handle == window_) {
         sample.imagePath = imagePath_;
         return sample;
     }
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
     sample.imagePath = imagePathOf(processId);
     // A path that could not be read is asked for again next time.
     window_ = sample.imagePath.empty() ? 0 : handle;
-    processId_ = processId;
     imagePath_ = sample.imagePath;
     return sample;
 }

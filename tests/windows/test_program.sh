@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The cross-built program under Wine, as a Windows user meets it: the portable folder starts,
 # shows its window titled "Dwellmark", a second start hands its request to the first and ends,
-# and a close (WM_CLOSE, as Windows' own taskkill sends it) writes the history beside
-# dwellmark.exe in the program's formats. Then the installer installs silently for the user
-# alone, the installed program starts and saves beside itself, and the uninstaller removes the
-# program and leaves the user's data. Runs inside tests/windows/with-wine-session.
+# "Start with Windows automatically" ticked and unticked by keyboard writes and removes the Run
+# value, Ctrl+Alt+F brings the window forward from behind a notepad and from minimized, and a
+# close (WM_CLOSE, as Windows' own taskkill sends it) writes the history beside dwellmark.exe in
+# the program's formats. Notepads in front in turn are tracked; the session-end query saves the
+# history while the program runs on. Then the installer installs silently for the user alone,
+# the installed program tracks a notepad and saves beside itself, and the uninstaller removes
+# the program and leaves the user's data. Runs inside tests/windows/with-wine-session.
 # Usage: tests/windows/test_program.sh [build-windows folder]
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -38,6 +41,10 @@ wait_until() {
   "$@"
 }
 
+# Asks Wine's desktop what X cannot tell (tests/windows/window_probe.cpp).
+probe() { "$root/tests/windows/run-under-wine" "$build/tests/window_probe.exe" "$@"; }
+in_front_is() { [ "$(probe front 2>/dev/null | tr -d '\r')" = "$1" ]; }
+
 main_window() { xdotool search --all --onlyvisible --name '^Dwellmark$' 2>/dev/null | head -n1; }
 has_main_window() { [ -n "$(main_window)" ]; }
 running() { kill -0 "$1" 2>/dev/null; }
@@ -67,6 +74,49 @@ start_program() {
 close_program() {
   wine taskkill /IM dwellmark.exe >>"$work/taskkill.log" 2>&1
   wait_until 600 not_running "$pid"
+}
+
+notepad_of() { xdotool search --all --onlyvisible --name "^$1 - Notepad\$" 2>/dev/null | head -n1; }
+has_notepad() { [ -n "$(notepad_of "$1")" ]; }
+# The X input focus is what Wine takes for the window in front (no window manager here).
+in_front() { xdotool windowfocus --sync "$(notepad_of "$1")" 2>/dev/null; }
+
+# Opens a notepad on $work/$1.txt and waits for its window; sets $notepad_pid.
+open_notepad() {
+  : >"$work/$1.txt"
+  wine notepad "$(winepath -w "$work/$1.txt")" >/dev/null 2>&1 &
+  notepad_pid=$!
+  helpers+=("$notepad_pid")
+  wait_until 600 has_notepad "$1.txt" || fail "notepad $1 did not open"
+}
+
+close_notepad() {
+  wine taskkill /IM notepad.exe >/dev/null 2>&1
+  wait_until 300 not_running "$notepad_pid" || fail "notepad $1 did not close"
+}
+
+# A notepad on $work/$1.txt in front of everything for three ticks (3 s each: at least one
+# sample however busy the machine). A new window comes to the front by itself, and the X focus
+# is given to it again each second in case another window took it.
+track_notepad() {
+  open_notepad "$1"
+  if has_notepad "$1.txt"; then
+    for _ in $(seq 9); do in_front "$1.txt"; sleep 1; done
+  fi
+  close_notepad "$1"
+}
+
+# Lines of file $1 without the UTF-8 mark a file may start with.
+unmarked() { sed '1s/^\xEF\xBB\xBF//' "$1" 2>/dev/null; }
+
+# Checks that the history in folder $1 charges notepad $2's window, under its title and
+# notepad's image, and notepad itself.
+check_notepad_charged() {
+  local folder=$1 name=$2 what=$3
+  unmarked "$folder/windows.txt" | grep -qa "^$name.txt - Notepad | notepad.exe"$'\r'"\$" ||
+    fail "$what: $name's notepad is not in windows.txt: $(tr '\r\n' '  ' <"$folder/windows.txt" 2>&1)"
+  unmarked "$folder/applications.txt" | grep -qai '^notepad.exe .*notepad.exe'$'\r''$' ||
+    fail "$what: notepad is not in applications.txt: $(tr '\r\n' '  ' <"$folder/applications.txt" 2>&1)"
 }
 
 # Checks that folder $1 holds the seeded hour, saved back by the program in its own format.
@@ -106,6 +156,44 @@ else
   fi
   running "$pid" || fail "the first start ended when the second came"
   [ "$(main_window)" = "$first" ] || fail "the second start showed a window of its own"
+
+  # "Start with Windows automatically", ticked and unticked as a user does from the keyboard:
+  # Alt+S for the Settings page, Alt+I for the box. The value is the program's own path as
+  # Windows writes it, quoted for the blank in the folder's name.
+  run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+  run_value() {
+    wine reg query "$run_key" /v Dwellmark 2>/dev/null | tr -d '\r' |
+      sed -n 's/^ *Dwellmark *REG_SZ *//p'
+  }
+  quoted_program="\"$(winepath -w "$portable/dwellmark.exe")\""
+  run_value_is_program() { [ "$(run_value)" = "$quoted_program" ]; }
+  no_run_value() { [ -z "$(run_value)" ]; }
+  no_run_value || fail "a Run value was there before the box was ticked: $(run_value)"
+  xdotool windowfocus --sync "$first" key alt+s key alt+i
+  wait_until 300 run_value_is_program ||
+    fail "ticking the box did not write $quoted_program as the Run value: '$(run_value)'"
+  xdotool windowfocus --sync "$first" key alt+i
+  wait_until 300 no_run_value || fail "unticking the box left the Run value: '$(run_value)'"
+
+  # Ctrl+Alt+F anywhere on the desktop: Dwellmark comes in front of the notepad that has the
+  # focus, whether it was behind it or minimized.
+  main_is_minimized() { probe iconic Dwellmark || ! has_main_window; }
+  main_in_front_restored() { in_front_is Dwellmark && ! main_is_minimized; }
+  open_notepad hotkey
+  for state in behind minimized; do
+    if [ "$state" = minimized ]; then
+      probe minimize Dwellmark
+      wait_until 300 main_is_minimized || fail "hotkey: the window could not be minimized"
+    fi
+    in_front hotkey.txt
+    wait_until 300 in_front_is "hotkey.txt - Notepad" ||
+      fail "hotkey: the notepad did not come in front (in front: $(probe front))"
+    xdotool key ctrl+alt+f
+    wait_until 300 main_in_front_restored ||
+      fail "hotkey: Ctrl+Alt+F did not bring the window $state the notepad forward (in front: $(probe front))"
+  done
+  close_notepad hotkey
+
   close_program || fail "the program did not end at WM_CLOSE"
   check_saved "$portable" "portable"
 fi
@@ -118,44 +206,51 @@ tracking="$work/Klänge 日本"
 mkdir -p "$tracking"
 cp -r "$program_dir/." "$tracking/"
 rm -f "$tracking"/*.txt "$tracking"/*.ini
-notepad_of() { xdotool search --all --onlyvisible --name "^$1 - Notepad\$" 2>/dev/null | head -n1; }
-has_notepad() { [ -n "$(notepad_of "$1")" ]; }
-# The X input focus is what Wine takes for the window in front (no window manager here).
-in_front() { xdotool windowfocus --sync "$(notepad_of "$1")" 2>/dev/null; }
 start_program "$tracking" "$work/tracking.log"
 if ! wait_until 600 has_main_window; then
   fail "tracking: no window appeared: $(cat "$work/tracking.log")"
 else
-  # One notepad at a time: a new window comes to the front by itself, and the X focus is
-  # given to it again each second in case another window took it.
-  for name in alpha "beta 日本"; do
-    : >"$work/$name.txt"
-    wine notepad "$(winepath -w "$work/$name.txt")" >/dev/null 2>&1 &
-    notepad_pid=$!
-    helpers+=("$notepad_pid")
-    if wait_until 600 has_notepad "$name.txt"; then
-      # Three ticks (3 s each): at least one sample however busy the machine.
-      for _ in $(seq 9); do in_front "$name.txt"; sleep 1; done
-    else
-      fail "tracking: notepad $name did not open"
-    fi
-    wine taskkill /IM notepad.exe >/dev/null 2>&1
-    wait_until 300 not_running "$notepad_pid" || fail "tracking: notepad $name did not close"
-  done
+  # One notepad at a time.
+  for name in alpha "beta 日本"; do track_notepad "$name"; done
   close_program || fail "tracking: the program did not end at WM_CLOSE"
-  # Lines of file $1 without the UTF-8 mark a file may start with.
-  unmarked() { sed '1s/^\xEF\xBB\xBF//' "$1" 2>/dev/null; }
-  for name in alpha "beta 日本"; do
-    unmarked "$tracking/windows.txt" | grep -qa "^$name.txt - Notepad | notepad.exe"$'\r'"\$" ||
-      fail "tracking: $name's notepad is not in windows.txt: $(tr '\r\n' '  ' <"$tracking/windows.txt" 2>&1)"
-  done
-  unmarked "$tracking/applications.txt" | grep -qai '^notepad.exe .*notepad.exe'$'\r''$' ||
-    fail "tracking: notepad is not in applications.txt: $(tr '\r\n' '  ' <"$tracking/applications.txt" 2>&1)"
+  for name in alpha "beta 日本"; do check_notepad_charged "$tracking" "$name" tracking; done
   # A title outside windows-1252 makes the file UTF-8 with its mark, never question marks.
   [ "$(head -c 3 "$tracking/windows.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
     fail "tracking: windows.txt holds a title outside the code page but has no UTF-8 mark"
   grep -qa '?' "$tracking/windows.txt" &&
     fail "tracking: windows.txt has question marks: $(tr '\r\n' '  ' <"$tracking/windows.txt")"
+fi
+
+# ---- The end of the session -------------------------------------------------------------------
+# The system asks every window of the program whether the session may end. The program says
+# yes at once and saves while it answers (no box, no wait for a user): when another program
+# then calls the end off, the history is on disk and the program tracks on; at the real end it
+# saves again before Windows ends it (Wine does not, so the test does).
+ending="$work/Session End"
+mkdir -p "$ending"
+cp -r "$program_dir/." "$ending/"
+rm -f "$ending"/*.txt "$ending"/*.ini
+seed_history "$ending"
+start_program "$ending" "$work/ending.log"
+if ! wait_until 600 has_main_window; then
+  fail "session end: no window appeared: $(cat "$work/ending.log")"
+else
+  track_notepad before
+  probe cancelled-end-session Dwellmark >"$work/query.log" 2>&1 ||
+    fail "session end: the query was not answered with yes in time: $(cat "$work/query.log")"
+  running "$pid" || fail "session end: the program ended at a session end that was called off"
+  check_saved "$ending" "session end (called off)"
+  check_notepad_charged "$ending" before "session end (called off)"
+  # Tracking goes on, and the program still answers a second start.
+  timeout 120 wine "$ending/dwellmark.exe" --show >"$work/after-query.log" 2>&1 ||
+    fail "session end: the program no longer answers after the query: $(cat "$work/after-query.log")"
+  track_notepad after
+  probe end-session Dwellmark >"$work/end.log" 2>&1 ||
+    fail "session end: the real end was not answered with yes in time: $(cat "$work/end.log")"
+  running "$pid" && wine taskkill /F /IM dwellmark.exe >>"$work/taskkill.log" 2>&1
+  wait_until 600 not_running "$pid" || fail "session end: the program could not be ended"
+  check_saved "$ending" "session end"
+  check_notepad_charged "$ending" after "session end"
 fi
 
 # ---- The installer ----------------------------------------------------------------------------
@@ -175,8 +270,10 @@ else
     seed_history "$installed"
     start_program "$installed" "$work/installed.log"
     if wait_until 600 has_main_window; then
+      track_notepad installed
       close_program || fail "the installed program did not end at WM_CLOSE"
       check_saved "$installed" "installed"
+      check_notepad_charged "$installed" installed "installed"
     else
       fail "the installed program showed no window: $(cat "$work/installed.log")"
     fi

@@ -357,11 +357,15 @@ void TfrmMain::edtSoundMinuteToPlayChange(QLineEdit* sender)
 
 dwellmark::platform::AutostartCommand TfrmMain::autostartCommand() const
 {
-    dwellmark::platform::AutostartCommand command{programFile().toStdU16String(), {}};
+    // The system's own separators: Windows reads the Run value as a command line, and the
+    // path must equal the program's as Windows reports it for the box to read as ticked.
+    dwellmark::platform::AutostartCommand command{
+        QDir::toNativeSeparators(programFile()).toStdU16String(), {}};
     // The start at login must find the same history; a folder the program chose itself it
     // will choose again.
     if (dataFolderRequested_) {
-        command.arguments = {u"--data-dir", QDir::cleanPath(dataFolder_).toStdU16String()};
+        command.arguments = {
+            u"--data-dir", QDir::toNativeSeparators(QDir::cleanPath(dataFolder_)).toStdU16String()};
     }
     return command;
 }

@@ -64,6 +64,34 @@ TEST(Win32Foreground, AnUntitledWindowGivesAnEmptyTitleAndStillItsPath)
     EXPECT_EQ(lowerAscii(sample.imagePath), lowerAscii(ownDevicePath()));
 }
 
+// One window in front, its title changed between samples: each sample reads the whole present
+// title, around the lengths where the sampler's buffer is full and grows, and after it grew.
+TEST(Win32Foreground, ReadsEachTitleWholeWhateverItsLength)
+{
+    test::TestWindow window(u"first");
+    ASSERT_NE(window.handle(), nullptr);
+    ::SetForegroundWindow(window.handle());
+    ASSERT_TRUE(test::pumpUntil([&] { return ::GetForegroundWindow() == window.handle(); }));
+    const std::u16string path = lowerAscii(ownDevicePath());
+
+    Win32Desktop desktop;
+    for (const std::size_t length :
+         {std::size_t{1}, std::size_t{254}, std::size_t{255}, std::size_t{256}, std::size_t{257},
+          std::size_t{511}, std::size_t{512}, std::size_t{513}, std::size_t{5000}, std::size_t{3},
+          std::size_t{255}}) {
+        std::u16string title;
+        // Characters that vary along the title, so a cut or a stale tail shows.
+        for (std::size_t i = 0; i < length; ++i) {
+            title += i % 7 == 6 ? u'日' : static_cast<char16_t>(u'a' + i % 26);
+        }
+        ASSERT_TRUE(
+            ::SetWindowTextW(window.handle(), reinterpret_cast<const wchar_t*>(title.c_str())));
+        const ForegroundSample sample = desktop.sampleForeground();
+        EXPECT_EQ(sample.title, title) << "a title of " << length << " characters";
+        EXPECT_EQ(lowerAscii(sample.imagePath), path) << "a title of " << length << " characters";
+    }
+}
+
 // Another program's top-level window: the first visible one of `processId`.
 HWND windowOfProcess(DWORD processId)
 {
