@@ -257,3 +257,75 @@ TEST_F(ReportFixture, HtmlShape)
     // The page's own scripts: the data, the library, the charts.
     EXPECT_EQ(count(html, "</script>"), 3u);
 }
+
+// Three machines' day files read by one thread and by several give one report. Keys come in
+// two escaped forms from different machines and days, so that different readers meet them
+// first; each is still one key, and the known totals hold whatever the number of readers.
+TEST(DayReportReaders, SeveralReadersAddUpAsOne)
+{
+    ScratchFolder scratch;
+    const fs::path root = scratch.file("journal");
+    constexpr CivilDate kFirst{2026, 1, 1};
+    constexpr int kDays = 40;
+    const std::string machines[] = {"alpha", "beta", "gamma"};
+    const std::string replacement = "\xEF\xBF\xBD | raw";  // what bytes that are no UTF-8 read as
+    std::int64_t editorSamples = 0;
+    for (int m = 0; m < 3; ++m) {
+        for (int d = 0; d < kDays; ++d) {
+            const int samples = 1 + (m * kDays + d) % 7;
+            editorSamples += samples;
+            std::string bytes = "09:00:00+01:00\t" + std::to_string(samples) + "\t+\tEditor " +
+                                (m == 1 ? "\\x7C" : "|") + " code\tcode /usr/bin/code\n";
+            bytes += std::string("09:01:00+01:00\t2\t-\t") + (d % 2 ? "\xFF" : "\\uFFFD") +
+                     " | raw\traw /usr/bin/raw\n";
+            bytes += "09:02:00+01:00\t3\t.\tDoc " + std::to_string(d % 5) +
+                     " | writer\twriter /usr/bin/writer\n";
+            bytes += "09:03:00+01:00\t1\t.\tTab " + std::to_string(d * 3 + m) +
+                     " | browser\tbrowser /usr/bin/browser\n";
+            bytes += "09:04:00+01:00\t4\taway\n";
+            if (d % 9 == 0) bytes += "not a journal line\n";
+            bytes += "09:05:00+01:00\t5\t.\tTorn";
+            appendFile(JournalDayFile(root / machines[m], DateOfDayNumber(DayNumber(kFirst) + d)),
+                       bytes);
+        }
+    }
+    DayReportRequest request;
+    request.journalFolder = root;
+    request.period = {kFirst, DateOfDayNumber(DayNumber(kFirst) + kDays - 1)};
+    request.timelineDays = 3;
+    const auto windowSamples = [](const DayReport& report, const std::string& name) {
+        std::int64_t samples = -1;
+        for (const KeyTotal& total : WindowTotals(report)) {
+            if (report.windows[total.key] == name) samples = total.samples;
+        }
+        return samples;
+    };
+    const auto check = [&](const DayReport& report, unsigned readers) {
+        SCOPED_TRACE(readers);
+        EXPECT_EQ(report.windows.size(), 1u + 1u + 5u + 3u * kDays);
+        EXPECT_EQ(report.applications.size(), 4u);
+        EXPECT_EQ(windowSamples(report, "Editor | code"), editorSamples);
+        EXPECT_EQ(windowSamples(report, replacement), 2 * 3 * kDays);
+        EXPECT_EQ(windowSamples(report, "Doc 0 | writer"), 3 * 3 * (kDays / 5));
+        EXPECT_EQ(PeriodTotals(report).awaySamples, 4 * 3 * kDays);
+        EXPECT_EQ(PeriodTotals(report).wastedSamples, 2 * 3 * kDays);
+        EXPECT_EQ(report.skippedLines, 3 * 5);
+        // One row a day, machine and window.
+        EXPECT_EQ(report.rows.size(), 4u * 3u * kDays);
+        ASSERT_FALSE(report.timeline.empty());
+        EXPECT_EQ(report.timeline.front().day, kDays - 3);
+    };
+    request.readers = 1;
+    const DayReport serial = BuildDayReport(request);
+    check(serial, 1);
+    for (const unsigned readers : {2u, 3u, 7u}) {
+        request.readers = readers;
+        const DayReport parallel = BuildDayReport(request);
+        check(parallel, readers);
+        EXPECT_EQ(parallel.windows, serial.windows) << readers;
+        EXPECT_EQ(ReportCsv(parallel), ReportCsv(serial)) << readers;
+        EXPECT_EQ(ReportJson(parallel), ReportJson(serial)) << readers;
+        // The page holds the chart library: a difference is told in one line.
+        EXPECT_TRUE(ReportHtml(parallel) == ReportHtml(serial)) << readers;
+    }
+}
