@@ -2,6 +2,7 @@
 #include "core/days/day_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -331,12 +332,12 @@ void ReadDayFiles(const std::vector<DayFile>& files, unsigned readers, DayReport
     const unsigned count = readerCount(files.size(), readers);
     std::vector<Reader> state(count);
     std::vector<FileResult> results(files.size());
-    // Each reader a stretch of days of its own: what one reader meets on a day it will mostly
-    // meet again the next.
-    const auto work = [&](unsigned reader, unsigned readers) {
-        const std::size_t begin = files.size() * reader / readers;
-        const std::size_t end = files.size() * (reader + 1) / readers;
-        for (std::size_t i = begin; i < end; ++i) {
+    // Readers take neighbouring files a few at a time (what one reader meets on a day it will
+    // mostly meet again the next), so that a reader the system holds back holds back few. Each
+    // starts on a few of its own, so that every reader reads, however the threads start.
+    const std::size_t chunk = std::max<std::size_t>(1, files.size() / (std::size_t{count} * 8));
+    const auto readChunk = [&](std::size_t begin, unsigned reader) {
+        for (std::size_t i = begin; i < std::min(begin + chunk, files.size()); ++i) {
             results[i].reader = reader;
             try {
                 readFile(files[i], state[reader], results[i]);
@@ -345,18 +346,27 @@ void ReadDayFiles(const std::vector<DayFile>& files, unsigned readers, DayReport
             }
         }
     };
+    std::atomic<std::size_t> next{std::size_t{count} * chunk};
+    const auto work = [&](unsigned reader) {
+        readChunk(std::size_t{reader} * chunk, reader);
+        for (;;) {
+            const std::size_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
+            if (begin >= files.size()) return;
+            readChunk(begin, reader);
+        }
+    };
     std::vector<std::thread> threads;
     for (unsigned reader = 1; reader < count; ++reader) {
         try {
-            threads.emplace_back(work, reader, count);
+            threads.emplace_back(work, reader);
         } catch (const std::system_error&) {
-            // Fewer threads than hoped: those started keep their stretches, this one reads
-            // the rest.
-            for (unsigned left = reader; left < count; ++left) work(left, count);
+            // Fewer threads than hoped: this one reads the first files of those not started.
+            for (unsigned left = reader; left < count; ++left)
+                readChunk(std::size_t{left} * chunk, left);
             break;
         }
     }
-    work(0, count);
+    work(0);
     for (std::thread& thread : threads) thread.join();
     for (const FileResult& result : results) {
         if (result.error) std::rethrow_exception(result.error);
