@@ -9,5 +9,8 @@ folder=${PERF_FOLDER:-/tmp/dwellmark-report-year}
 mkdir -p "$folder"
 DWELLMARK_BENCH_JOURNAL="$folder/journal" "$build/bench/core_bench" \
   --benchmark_filter=ReportHtmlYear
-DWELLMARK_BENCH_JOURNAL="$folder/journal" "$build/bench/ui_bench" \
-  --benchmark_filter=DaysPageYear
+# The reading runs on other threads than the one timed: the whole process's CPU time and the
+# load go beside the wall times.
+echo "load $(cut -d' ' -f1 /proc/loadavg)"
+DWELLMARK_BENCH_JOURNAL="$folder/journal" /usr/bin/time -f "process: %U s user + %S s system" \
+  "$build/bench/ui_bench" --benchmark_filter=DaysPageYear

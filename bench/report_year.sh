@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # dwellmark --report 2025-01-01..2025-12-31 --format html over a year of five machines' 8-hour
 # journals, as a user runs it: wall time and peak resident memory of the whole process, five
-# runs. The journal is made once by core_bench (kept in $PERF_FOLDER/journal).
+# runs, with their CPU time and the load. The journal is made once by core_bench (kept in $PERF_FOLDER/journal).
 # Usage: bench/report_year.sh [BUILD_FOLDER]
 set -euo pipefail
 build=${1:-build}
@@ -9,8 +9,12 @@ folder=${PERF_FOLDER:-/tmp/dwellmark-report-year}
 mkdir -p "$folder"
 DWELLMARK_BENCH_JOURNAL="$folder/journal" "$build/bench/core_bench" \
   --benchmark_filter=ReportHtmlYear
+# The machine may be shared: the CPU time and the load beside the wall time tell a slow run
+# from a busy machine.
 for run in 1 2 3 4 5; do
-  /usr/bin/time -f "run $run: %e s, peak %M KiB" "$build/dwellmark/dwellmark" --report \
+  load=$(cut -d' ' -f1 /proc/loadavg)
+  /usr/bin/time -f "run $run (load $load): %e s wall, %U s user + %S s system, peak %M KiB" \
+    "$build/dwellmark/dwellmark" --report \
     2025-01-01..2025-12-31 --format html --journal "$folder/journal" --output "$folder/year.html"
 done
 ls -l "$folder/year.html"

@@ -14,11 +14,13 @@ namespace {
 
 constexpr dwellmark::core::CivilDate kYearEnd{2025, 12, 31};
 
-// Chooses `period` for every machine and waits until the page shows it, painted.
+// Chooses `period` for every machine and waits until the page shows it, painted. The wait
+// sleeps until an event comes, as the program's event loop does: a loop that polls would take
+// a core from the reading it waits for.
 void showAndWait(DaysPage& page, const QString& period)
 {
     page.showPeriod(period, QString());
-    while (page.busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    while (page.busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     page.repaint();
     QCoreApplication::processEvents();
 }

@@ -26,6 +26,8 @@ struct DayReportRequest {
     std::string periodText;  // as the user typed it
     // The timeline covers this many of the period's last days that hold samples.
     int timelineDays = 7;
+    // Threads reading the day files; 0: as many as pay on this computer.
+    unsigned readers = 0;
 };
 
 inline constexpr std::int64_t kReportSecondsPerSample = 3;
@@ -75,7 +77,7 @@ struct DayReport {
     std::int64_t skippedLines = 0;       // lines of another shape (a torn last line not counted)
 };
 
-// Reads the day files of the period, lazily day by day, and adds them up. Throws ReportError.
+// Reads the day files of the period and adds them up. Throws ReportError.
 DayReport BuildDayReport(const DayReportRequest& request);
 
 // Sums over the whole period.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/days/day_files.h"
 #include "core/journal/journal_reader.h"
 #include "core/text_file.h"
 
@@ -52,64 +53,69 @@ bool holdsAnything(const ReportDay& day)
 
 DayTotalsCache::DayTotalsCache(fs::path journalFolder) : journalFolder_(std::move(journalFolder)) {}
 
-void DayTotalsCache::refreshMachine(const std::string& machine, const Period& period)
+void DayTotalsCache::refresh(const std::vector<std::string>& machines, const Period& period)
 {
-    std::vector<std::pair<CivilDate, fs::path>> files;
+    const std::int64_t first = DayNumber(period.from);
+    const std::int64_t last = DayNumber(period.to);
+    // Days whose file is gone are forgotten; the others are read again when they changed, all
+    // machines' together so that the readers share the work.
+    std::vector<DayFile> stale;
+    std::vector<std::pair<Key, Stamp>> staleKeys;
+    for (std::uint32_t m = 0; m < machines.size(); ++m) {
+        const std::string& machine = machines[m];
+        std::vector<std::pair<CivilDate, fs::path>> files;
+        try {
+            files = JournalDayFiles(journalFolder_ / machine, period.from, period.to);
+        } catch (const FileError& failure) {
+            throw ReportError(failure.what());
+        }
+        std::vector<std::int64_t> present;
+        for (auto& [date, path] : files) {
+            std::error_code error;
+            Stamp stamp;
+            stamp.size = fs::file_size(path, error);
+            if (!error) stamp.changed = fs::last_write_time(path, error);
+            if (error) throw ReportError("Cannot read " + path.string() + ": " + error.message());
+            present.push_back(DayNumber(date));
+            const Key key{machine, DayNumber(date)};
+            const auto it = entries_.find(key);
+            if (it != entries_.end() && it->second.stamp == stamp) continue;
+            DayFile file;
+            file.day = static_cast<std::int32_t>(stale.size());  // one report day a file
+            file.machine = m;
+            file.path = std::move(path);
+            stale.push_back(std::move(file));
+            staleKeys.emplace_back(key, stamp);
+        }
+        for (auto it = entries_.lower_bound({machine, first});
+             it != entries_.end() && it->first.first == machine && it->first.second <= last;) {
+            if (std::binary_search(present.begin(), present.end(), it->first.second))
+                ++it;
+            else
+                it = entries_.erase(it);
+        }
+    }
+    if (stale.empty()) return;
+    auto report = std::make_shared<DayReport>();
+    report->days.resize(stale.size());
     try {
-        files = JournalDayFiles(journalFolder_ / machine, period.from, period.to);
+        ReadDayFiles(stale, 0, *report);
     } catch (const FileError& failure) {
         throw ReportError(failure.what());
     }
-    // Days whose file is gone are forgotten; the others are read again when they changed.
-    const std::int64_t first = DayNumber(period.from);
-    const std::int64_t last = DayNumber(period.to);
-    std::vector<std::int64_t> present;
-    std::vector<std::pair<CivilDate, Stamp>> stale;
-    for (const auto& [date, path] : files) {
-        std::error_code error;
-        Stamp stamp;
-        stamp.size = fs::file_size(path, error);
-        if (!error) stamp.changed = fs::last_write_time(path, error);
-        if (error) throw ReportError("Cannot read " + path.string() + ": " + error.message());
-        present.push_back(DayNumber(date));
-        const auto it = entries_.find({machine, DayNumber(date)});
-        if (it == entries_.end() || !(it->second.stamp == stamp)) stale.emplace_back(date, stamp);
-    }
-    for (auto it = entries_.lower_bound({machine, first});
-         it != entries_.end() && it->first.first == machine && it->first.second <= last;) {
-        if (std::binary_search(present.begin(), present.end(), it->first.second))
-            ++it;
-        else
-            it = entries_.erase(it);
-    }
-    // Neighbouring stale days are read together: one listing of the folder, not one a day.
-    for (std::size_t begin = 0; begin < stale.size();) {
-        std::size_t end = begin + 1;
-        while (end < stale.size() &&
-               DayNumber(stale[end].first) == DayNumber(stale[end - 1].first) + 1)
-            ++end;
-        DayReportRequest request;
-        request.journalFolder = journalFolder_;
-        request.machine = machine;
-        request.period = {stale[begin].first, stale[end - 1].first};
-        request.timelineDays = 0;
-        auto report = std::make_shared<DayReport>(BuildDayReport(request));
-        // The rows come day by day.
-        std::size_t row = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            const auto day = static_cast<std::int32_t>(i - begin);
-            Entry entry;
-            entry.stamp = stale[i].second;
-            entry.source = report;
-            while (row < report->rows.size() && report->rows[row].day < day) ++row;
-            entry.rowsBegin = row;
-            while (row < report->rows.size() && report->rows[row].day == day) ++row;
-            entry.rowsEnd = row;
-            entry.totals = report->days[static_cast<std::size_t>(day)];
-            entries_[{machine, DayNumber(stale[i].first)}] = std::move(entry);
-            ++dayFilesRead_;
-        }
-        begin = end;
+    // The rows come file by file.
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < stale.size(); ++i) {
+        const auto day = static_cast<std::int32_t>(i);
+        Entry entry;
+        entry.stamp = staleKeys[i].second;
+        entry.source = report;
+        entry.rowsBegin = row;
+        while (row < report->rows.size() && report->rows[row].day == day) ++row;
+        entry.rowsEnd = row;
+        entry.totals = report->days[i];
+        entries_[staleKeys[i].first] = std::move(entry);
+        ++dayFilesRead_;
     }
 }
 
@@ -138,7 +144,7 @@ DaysSummary DayTotalsCache::summarize(const Period& period, const std::string& m
         machines = {machine};
     }
     summary.machines = machines;
-    for (const std::string& name : machines) refreshMachine(name, period);
+    refresh(machines, period);
 
     // Days, applications and windows over the machines. Neighbouring days share the report
     // they were read with, so each report's keys are matched to the summary's once, and the

@@ -85,7 +85,7 @@ private:
     };
     using Key = std::pair<std::string, std::int64_t>;  // machine, day number
 
-    void refreshMachine(const std::string& machine, const Period& period);
+    void refresh(const std::vector<std::string>& machines, const Period& period);
 
     std::filesystem::path journalFolder_;
     std::map<Key, Entry> entries_;

@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::size_t kReadBlock = std::size_t{256} << 10;
+
 [[noreturn]] void fail(const char* what, const fs::path& path, const std::string& reason)
 {
     throw FileError(std::string(what) + " \"" + path.string() + "\". " + reason);
@@ -61,6 +63,13 @@ bool JournalLineSplitter::finish()
 std::size_t ReadJournalDayLines(const fs::path& file,
                                 const std::function<void(std::string_view)>& line, bool* tornLast)
 {
+    std::string buffer;
+    return ReadJournalDayLines(file, buffer, line, tornLast);
+}
+
+std::size_t ReadJournalDayLines(const fs::path& file, std::string& buffer,
+                                const std::function<void(std::string_view)>& line, bool* tornLast)
+{
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
     if (error) fail("Cannot read file", file, error.message());
@@ -69,12 +78,13 @@ std::size_t ReadJournalDayLines(const fs::path& file,
     std::ifstream in(file, std::ios::binary);
     if (!in) fail("Cannot read file", file, std::generic_category().message(errno));
     JournalLineSplitter splitter;
-    std::string block(std::size_t{256} << 10, '\0');
+    // A day's file fits whole (tens of kilobytes); a bigger one passes in pieces.
+    if (buffer.size() < kReadBlock) buffer.resize(kReadBlock);
     while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const std::streamsize got = in.gcount();
         if (got <= 0) break;
-        splitter.feed(std::string_view(block.data(), static_cast<std::size_t>(got)), line);
+        splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)), line);
     }
     if (in.bad()) fail("Cannot read file", file, "A read failed");
     const bool torn = splitter.finish();

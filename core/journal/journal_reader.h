@@ -38,6 +38,11 @@ private:
 std::size_t ReadJournalDayLines(const std::filesystem::path& file,
                                 const std::function<void(std::string_view)>& line,
                                 bool* tornLast = nullptr);
+// The same through `buffer`, which the caller keeps for its next file: readers of many day
+// files then allocate once, not once a file.
+std::size_t ReadJournalDayLines(const std::filesystem::path& file, std::string& buffer,
+                                const std::function<void(std::string_view)>& line,
+                                bool* tornLast = nullptr);
 
 // One day's file decoded; lines of another shape are counted, not kept.
 struct JournalDay {

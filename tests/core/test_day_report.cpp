@@ -6,6 +6,7 @@
 
 #include "core/days/chart_script.h"
 #include "core/days/day_report.h"
+#include "core/days/day_totals_cache.h"
 #include "core/days/json_text.h"
 #include "core/days/period.h"
 #include "core/days/report_formats.h"
@@ -256,4 +257,137 @@ TEST_F(ReportFixture, HtmlShape)
     EXPECT_EQ(data, "\"\\u003c/script\\u003e\\u2028\\\"\"");
     // The page's own scripts: the data, the library, the charts.
     EXPECT_EQ(count(html, "</script>"), 3u);
+}
+
+namespace {
+
+// Three machines' 40 days, from 2026-01-01. Keys come in two escaped forms from different
+// machines and days, so that different readers meet them first. Returns the samples of the
+// window "Editor | code".
+constexpr CivilDate kFirstOfForty{2026, 1, 1};
+constexpr int kFortyDays = 40;
+const std::string kReplacedRaw = "\xEF\xBF\xBD | raw";  // bytes that are no UTF-8, as read
+
+std::int64_t writeThreeMachines(const fs::path& root)
+{
+    const std::string machines[] = {"alpha", "beta", "gamma"};
+    std::int64_t editorSamples = 0;
+    for (int m = 0; m < 3; ++m) {
+        for (int d = 0; d < kFortyDays; ++d) {
+            const int samples = 1 + (m * kFortyDays + d) % 7;
+            editorSamples += samples;
+            std::string bytes = "09:00:00+01:00\t" + std::to_string(samples) + "\t+\tEditor " +
+                                (m == 1 ? "\\x7C" : "|") + " code\tcode /usr/bin/code\n";
+            bytes += std::string("09:01:00+01:00\t2\t-\t") + (d % 2 ? "\xFF" : "\\uFFFD") +
+                     " | raw\traw /usr/bin/raw\n";
+            bytes += "09:02:00+01:00\t3\t.\tDoc " + std::to_string(d % 5) +
+                     " | writer\twriter /usr/bin/writer\n";
+            bytes += "09:03:00+01:00\t1\t.\tTab " + std::to_string(d * 3 + m) +
+                     " | browser\tbrowser /usr/bin/browser\n";
+            bytes += "09:04:00+01:00\t4\taway\n";
+            if (d % 9 == 0) bytes += "not a journal line\n";
+            bytes += "09:05:00+01:00\t5\t.\tTorn";
+            appendFile(
+                JournalDayFile(root / machines[m], DateOfDayNumber(DayNumber(kFirstOfForty) + d)),
+                bytes);
+        }
+    }
+    return editorSamples;
+}
+
+Period fortyDays()
+{
+    return {kFirstOfForty, DateOfDayNumber(DayNumber(kFirstOfForty) + kFortyDays - 1)};
+}
+
+}  // namespace
+
+// The day files read by one thread and by several give one report: each key is one key
+// whichever reader met it first, and the known totals hold whatever the number of readers.
+TEST(DayReportReaders, SeveralReadersAddUpAsOne)
+{
+    ScratchFolder scratch;
+    const fs::path root = scratch.file("journal");
+    const std::int64_t editorSamples = writeThreeMachines(root);
+    DayReportRequest request;
+    request.journalFolder = root;
+    request.period = fortyDays();
+    request.timelineDays = 3;
+    const auto windowSamples = [](const DayReport& report, const std::string& name) {
+        std::int64_t samples = -1;
+        for (const KeyTotal& total : WindowTotals(report)) {
+            if (report.windows[total.key] == name) samples = total.samples;
+        }
+        return samples;
+    };
+    const auto check = [&](const DayReport& report, unsigned readers) {
+        SCOPED_TRACE(readers);
+        EXPECT_EQ(report.windows.size(), 1u + 1u + 5u + 3u * kFortyDays);
+        EXPECT_EQ(report.applications.size(), 4u);
+        EXPECT_EQ(windowSamples(report, "Editor | code"), editorSamples);
+        EXPECT_EQ(windowSamples(report, kReplacedRaw), 2 * 3 * kFortyDays);
+        EXPECT_EQ(windowSamples(report, "Doc 0 | writer"), 3 * 3 * (kFortyDays / 5));
+        EXPECT_EQ(PeriodTotals(report).awaySamples, 4 * 3 * kFortyDays);
+        EXPECT_EQ(PeriodTotals(report).wastedSamples, 2 * 3 * kFortyDays);
+        EXPECT_EQ(report.skippedLines, 3 * 5);
+        // One row a day, machine and window.
+        EXPECT_EQ(report.rows.size(), 4u * 3u * kFortyDays);
+        ASSERT_FALSE(report.timeline.empty());
+        EXPECT_EQ(report.timeline.front().day, kFortyDays - 3);
+    };
+    request.readers = 1;
+    const DayReport serial = BuildDayReport(request);
+    check(serial, 1);
+    for (const unsigned readers : {2u, 3u, 7u}) {
+        request.readers = readers;
+        const DayReport parallel = BuildDayReport(request);
+        check(parallel, readers);
+        EXPECT_EQ(parallel.windows, serial.windows) << readers;
+        EXPECT_EQ(ReportCsv(parallel), ReportCsv(serial)) << readers;
+        EXPECT_EQ(ReportJson(parallel), ReportJson(serial)) << readers;
+        // The page holds the chart library: a difference is told in one line.
+        EXPECT_TRUE(ReportHtml(parallel) == ReportHtml(serial)) << readers;
+    }
+}
+
+// The Days page's per-day totals read every machine's changed files together: each file's
+// numbers land on its own day, as the report counts them, and a file that grew is read again
+// alone.
+TEST(DayTotalsCache, KeepsEachFilesNumbersOnItsDay)
+{
+    ScratchFolder scratch;
+    const fs::path root = scratch.file("journal");
+    writeThreeMachines(root);
+    DayTotalsCache cache(root);
+    const auto same = [&](const std::string& machine) {
+        DayReportRequest request;
+        request.journalFolder = root;
+        request.machine = machine;
+        request.period = fortyDays();
+        const DayReport report = BuildDayReport(request);
+        const DaysSummary summary = cache.summarize(fortyDays(), machine, 3);
+        ASSERT_EQ(summary.days.size(), report.days.size());
+        for (std::size_t i = 0; i < report.days.size(); ++i) {
+            SCOPED_TRACE(DateText(report.days[i].date) + " " + machine);
+            EXPECT_EQ(summary.days[i].samples, report.days[i].samples);
+            EXPECT_EQ(summary.days[i].economizedSamples, report.days[i].economizedSamples);
+            EXPECT_EQ(summary.days[i].awaySamples, report.days[i].awaySamples);
+        }
+        const std::vector<KeyTotal> windows = WindowTotals(report);
+        ASSERT_EQ(summary.windows.size(), windows.size());
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            EXPECT_EQ(summary.windows[i].name, report.windows[windows[i].key]);
+            EXPECT_EQ(summary.windows[i].samples, windows[i].samples);
+        }
+    };
+    same("");
+    EXPECT_EQ(cache.dayFilesRead(), 3 * kFortyDays);
+    same("beta");
+    EXPECT_EQ(cache.dayFilesRead(), 3 * kFortyDays);
+    // The torn last line is completed; the day holds 5 more samples.
+    appendFile(JournalDayFile(root / "beta", {2026, 1, 20}), " | x\tx /x\n");
+    same("");
+    EXPECT_EQ(cache.dayFilesRead(), 3 * kFortyDays + 1);
+    EXPECT_EQ(cache.summarize({{2026, 1, 20}, {2026, 1, 20}}, "beta", 3).days.at(0).samples,
+              1 + (kFortyDays + 19) % 7 + 2 + 3 + 1 + 5);
 }
