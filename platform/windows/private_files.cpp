@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cctype>
+#include <string_view>
 #include <vector>
 
 namespace dwellmark::platform {
@@ -65,6 +67,18 @@ std::optional<UserId> userOfProcess(HANDLE process)
     return user;
 }
 
+// Whether `path` is in the named-pipe namespace (\\.\pipe\), spelt with either slash.
+bool namesPipe(const std::string& path)
+{
+    constexpr std::string_view kPipes = "\\\\.\\pipe\\";
+    if (path.size() < kPipes.size()) return false;
+    for (std::size_t i = 0; i < kPipes.size(); ++i) {
+        const char c = path[i] == '/' ? '\\' : path[i];
+        if (std::tolower(static_cast<unsigned char>(c)) != kPipes[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 UserId CurrentUserId()
@@ -90,6 +104,10 @@ std::optional<UserId> PeerUserId(std::intptr_t socketDescriptor)
 
 std::optional<std::string> FileIdentity(const std::string& path)
 {
+    // Opening a pipe's name connects to it: the local server on that name would take a client
+    // that never speaks (the single-instance watch looks every few seconds). A pipe has no file
+    // behind it to tell apart anyway.
+    if (namesPipe(path)) return std::nullopt;
     HANDLE file =
         CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
