@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QAreaSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -164,6 +165,8 @@ private slots:
     void totalsPerPeriodAndMachine_data();
     void totalsPerPeriodAndMachine();
     void applicationsWindowsAndChartsOfARange();
+    void perDayLabelsShortenAsThePeriodGrows_data();
+    void perDayLabelsShortenAsThePeriodGrows();
     void eachDayFileIsReadOnceUntilItChanges();
     void chartColoursStandOutUnderLightAndDarkPalettes_data();
     void chartColoursStandOutUnderLightAndDarkPalettes();
@@ -331,6 +334,62 @@ void DaysTest::applicationsWindowsAndChartsOfARange()
     QCOMPARE(timelineSeconds(timeline, QString::fromStdU16String(kWriter)), 0);
     QCOMPARE(barSeconds(signs, QStringLiteral("Economized")), (std::vector<std::int64_t>{0}));
     QCOMPARE(d.page->applicationTable->rowCount(), 0);
+}
+
+void DaysTest::perDayLabelsShortenAsThePeriodGrows_data()
+{
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QList<qreal>>("places");
+    QTest::newRow("a week") << "2025-03-03..2025-03-09" << 7
+                            << QStringList{"2025-03-03", "2025-03-04", "2025-03-05", "2025-03-06",
+                                           "2025-03-07", "2025-03-08", "2025-03-09"}
+                            << QList<qreal>{0, 1, 2, 3, 4, 5, 6};
+    QTest::newRow("a month") << "2025-03-01..2025-03-31" << 31
+                             << QStringList{"01", "03", "05", "07", "09", "11", "13", "15",
+                                            "17", "19", "21", "23", "25", "27", "29", "31"}
+                             << QList<qreal>{0,  2,  4,  6,  8,  10, 12, 14,
+                                             16, 18, 20, 22, 24, 26, 28, 30};
+    QTest::newRow("a quarter") << "2025-01-01..2025-03-31" << 90
+                               << QStringList{"01-01", "01-10", "01-19", "01-28", "02-06",
+                                              "02-15", "02-24", "03-05", "03-14", "03-23"}
+                               << QList<qreal>{0, 9, 18, 27, 36, 45, 54, 63, 72, 81};
+    QTest::newRow("over a year's end")
+        << "2024-12-20..2025-01-05" << 17 << QStringList{"2024-12-20", "2024-12-23", "2024-12-26",
+                                                         "2024-12-29", "2025-01-01", "2025-01-04"}
+        << QList<qreal>{0, 3, 6, 9, 12, 15};
+}
+
+// Whole dates under a month's bars were cut to dots by the chart: the labels get shorter as
+// the period grows and name every few days once they no longer fit side by side, each under
+// its own day's bar.
+void DaysTest::perDayLabelsShortenAsThePeriodGrows()
+{
+    QFETCH(QString, period);
+    QFETCH(int, days);
+    QFETCH(QStringList, labels);
+    QFETCH(QList<qreal>, places);
+    DaysFixture d;
+    QVERIFY(d.show(period, QString()));
+    for (QChartView* view : {d.page->charts->applications, d.page->charts->signs}) {
+        // One bar a day, each at its own place along the axis (a period with nothing in it
+        // has no applications, but its economized and wasted bars of zero).
+        auto* bars = qobject_cast<QAbstractBarSeries*>(view->chart()->series().value(0));
+        QVERIFY(bars);
+        QVERIFY(view == d.page->charts->applications || !bars->barSets().isEmpty());
+        for (QBarSet* set : bars->barSets()) QCOMPARE(set->count(), days);
+        const auto axes = view->chart()->axes(Qt::Horizontal);
+        QCOMPARE(axes.size(), 1);
+        auto* axis = qobject_cast<QCategoryAxis*>(axes.front());
+        QVERIFY(axis);
+        QCOMPARE(axis->min(), -0.5);
+        QCOMPARE(axis->max(), days - 0.5);
+        QCOMPARE(axis->categoriesLabels(), labels);
+        QList<qreal> at;
+        for (const QString& label : axis->categoriesLabels()) at << axis->endValue(label);
+        QCOMPARE(at, places);
+    }
 }
 
 void DaysTest::eachDayFileIsReadOnceUntilItChanges()

@@ -3,7 +3,6 @@
 
 #include <QAbstractBarSeries>
 #include <QAreaSeries>
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -32,8 +31,10 @@ constexpr double kSignTop = 1.25;
 constexpr double kMachineStep = 1.5;  // from one machine's band to the next
 constexpr int kEconomizedHue = 130;
 constexpr int kWastedHue = 0;
-// Dates slant once there are more than fit side by side.
-constexpr int kUprightDates = 10;
+// Up to a week of bars, each is labelled with its whole date.
+constexpr int kWholeDates = 7;
+// About how many characters of labels fit side by side under the bars.
+constexpr int kLabelCharacters = 100;
 
 const QString& otherApplications()
 {
@@ -45,6 +46,29 @@ QString dateText(core::CivilDate date)
 {
     return QString::fromStdString(core::DateText(date));
 }
+
+}  // namespace
+
+QStringList dayAxisLabels(const std::vector<core::ReportDay>& days)
+{
+    QStringList labels;
+    if (days.empty()) return labels;
+    const core::CivilDate first = days.front().date;
+    const core::CivilDate last = days.back().date;
+    const bool fewDays = std::ssize(days) <= kWholeDates;
+    const bool oneYear = first.year == last.year;
+    const bool oneMonth = oneYear && first.month == last.month;
+    for (const core::ReportDay& day : days) {
+        const std::string full = core::DateText(day.date);  // YYYY-MM-DD
+        if (fewDays || !oneYear)
+            labels << QString::fromStdString(full);
+        else
+            labels << QString::fromStdString(full.substr(oneMonth ? 8 : 5));
+    }
+    return labels;
+}
+
+namespace {
 
 QChartView* makeView(QWidget* parent, const char* objectName, const QString& title,
                      const QString& accessibleName)
@@ -100,12 +124,22 @@ void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractA
     series->attachAxis(y);
 }
 
-// Bars per day: the dates along the bottom (upright while few), hours up the side.
-void attachPerDay(QChart* chart, QAbstractSeries* series, const QStringList& dates)
+// Bars per day: the bars stand at 0, 1, 2, ... along the bottom, labelled every day while
+// the labels fit side by side and every few days past that; hours up the side.
+void attachPerDay(QChart* chart, QAbstractSeries* series, const std::vector<core::ReportDay>& days)
 {
-    auto* x = new QBarCategoryAxis;
-    x->append(dates);
-    x->setLabelsAngle(dates.size() > kUprightDates ? -90 : 0);
+    auto* x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setGridLineVisible(false);
+    const QStringList labels = dayAxisLabels(days);
+    const int count = static_cast<int>(labels.size());
+    x->setRange(-0.5, count - 0.5);
+    if (count > 0) {
+        const int fitting =
+            std::max(1, kLabelCharacters / (static_cast<int>(labels.front().size()) + 4));
+        const int step = (count + fitting - 1) / fitting;
+        for (int i = 0; i < count; i += step) x->append(labels[i], i);
+    }
     auto* y = new QValueAxis;
     y->setLabelFormat(QStringLiteral("%.1f"));
     y->setMin(0.0);
@@ -255,9 +289,7 @@ void DaysCharts::showApplications(const core::DaysSummary& summary)
     if (std::any_of(summary.otherSamplesByDay.begin(), summary.otherSamplesByDay.end(),
                     [](std::int64_t s) { return s > 0; }))
         addSet(otherApplications(), summary.otherSamplesByDay);
-    QStringList dates;
-    for (const core::ReportDay& day : summary.days) dates << dateText(day.date);
-    attachPerDay(chart, series, dates);
+    attachPerDay(chart, series, summary.days);
     applications->setAccessibleDescription(
         QStringLiteral("Hours per day of the %1 applications with most time, stacked, from %2 "
                        "to %3. The numbers are in the tables.")
@@ -272,9 +304,7 @@ void DaysCharts::showSigns(const core::DaysSummary& summary)
     auto* series = new QBarSeries;
     auto* economized = new QBarSet(QStringLiteral("Economized"));
     auto* wasted = new QBarSet(QStringLiteral("Wasted"));
-    QStringList dates;
     for (const core::ReportDay& day : summary.days) {
-        dates << dateText(day.date);
         economized->append(
             static_cast<double>(day.economizedSamples * core::kReportSecondsPerSample) /
             kSecondsPerHour);
@@ -283,7 +313,7 @@ void DaysCharts::showSigns(const core::DaysSummary& summary)
     }
     series->append(economized);
     series->append(wasted);
-    attachPerDay(chart, series, dates);
+    attachPerDay(chart, series, summary.days);
     signs->setAccessibleDescription(
         QStringLiteral("Hours per day economized (rules with points gained) against wasted "
                        "(points lost), from %1 to %2. The numbers are in the tables.")

@@ -2,12 +2,18 @@
 #pragma once
 
 #include <QPalette>
+#include <QStringList>
+#include <vector>
 
 #include "core/days/day_totals_cache.h"
 
 class QChart;
 class QChartView;
 class QWidget;
+
+// The labels of the per-day bars: whole dates up to a week; past that, as short as the period
+// allows ("MM-DD" within a year, "DD" within a month), so that more of them fit.
+QStringList dayAxisLabels(const std::vector<dwellmark::core::ReportDay>& days);
 
 // The Days page's three charts: the timeline of a day (which application when, by machine,
 // with the rule's sign in a thin band above), the top applications per day as stacked bars,
