@@ -51,6 +51,10 @@ focus Alpha || fail "Alpha never took the focus"
 "$remote_pointer" || fail "no pointer input through the remote desktop"
 wait_until 50 idle_below 2000 || fail "the shell did not count the pointer motion: $(idle_ms) ms"
 wait_until 1200 idle_at_least 72000 || fail "the shell's idle count did not pass 72 s: $(idle_ms)"
+# The shell may hand the focus to the program's window once that is fully shown, which on a busy
+# machine can come after the first focus above: Alpha is brought to the front again (an
+# activation is no input to the idle monitor) before the input that ends the time away.
+focus Alpha || fail "Alpha did not take the focus back"
 # The first input ends the time away; then ticks go to the window again.
 "$remote_pointer" || fail "no pointer input through the remote desktop"
 wait_until 50 idle_below 2000 || fail "the shell did not count the second pointer motion"
