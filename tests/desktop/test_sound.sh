@@ -76,6 +76,14 @@ EOF
 
 loud() { [ "$(peak_of "$1")" -gt 4000 ]; }
 
+# Ends program $pid and waits until the sink holds no stream: a program that was playing takes
+# its time to end on a loaded machine and plays on meanwhile, into the next recording.
+sink_without_streams() { [ -z "$(pactl list short sink-inputs 2>/dev/null)" ]; }
+end_program() {
+  kill "$pid"
+  wait_until 100 sink_without_streams || fail "a stream stayed on the sink after the program ended"
+}
+
 # Starts a copy of the program in folder $1 whose chime setting is $2; sets $pid.
 start_program() {
   local folder=$1 chime=$2
@@ -122,7 +130,7 @@ for attempt in 1 2; do
       pactl list sink-inputs >&2
       cat "$work/chime$attempt.log" >&2
     fi
-    kill "$pid"
+    end_program
   fi
   stop_recording
   peak=$(peak_of "$work/chime$attempt.raw")
@@ -141,7 +149,7 @@ printf '[MainSettings]\r\nPlaySoundMinuteToPlay=1\r\nMinuteToPlay=1\r\nSoundFile
 launch_program "$folder" "$folder.log" XDG_CONFIG_HOME="$folder/config" QT_QPA_PLATFORM=offscreen
 wait_until 150 playing_stream_of "$pid" ||
   fail "without a foreground to sample the chime did not play: $(cat "$folder.log")"
-kill "$pid"
+end_program
 
 # ---- With the chime off the program stays silent ---------------------------------------------
 record "$work/quiet.raw"
