@@ -54,8 +54,8 @@ public:
     bool listening() const;
     // The tracker makes sure it still listens at every timeout of `beat`, a timer the program
     // runs anyway, instead of on a timer of its own: every wake-up of an idle program costs
-    // CPU time (under Wine about as much as a whole tick's work). `beat` must come at least
-    // every kWatchMs and live as long as the tracker listens.
+    // CPU time, under Wine a few milliseconds. `beat` must come at least every kWatchMs and
+    // live as long as the tracker listens.
     void watchOnBeatsOf(QTimer* beat);
 
     static QString lockFileName();
