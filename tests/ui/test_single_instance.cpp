@@ -211,6 +211,7 @@ private slots:
     void requestsUpToTheLimitAreTaken_data();
     void requestsUpToTheLimitAreTaken();
     void removedSocketIsListenedOnAgain();
+    void listeningIsWatchedOnTheProgramsOwnBeat();
 
 private:
     QTemporaryDir runtime_;
@@ -635,6 +636,29 @@ void SingleInstanceTest::removedSocketIsListenedOnAgain()
     LaterStart later(folder.path(), {}, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(later.finished(), 25000);
     QCOMPARE(later.role(), Role::Forwarded);
+}
+
+void SingleInstanceTest::listeningIsWatchedOnTheProgramsOwnBeat()
+{
+    QTemporaryDir folder;
+    SingleInstance running(folder.path());
+    QCOMPARE(running.start({}), Role::Tracker);
+    QTimer beat;
+    beat.start(200);
+    running.watchOnBeatsOf(&beat);
+    QVERIFY(QFile::remove(running.socketPaths().value(0)));
+    // Less patience than the watch's own period: only the beat can listen again in time.
+    static_assert(3000 < SingleInstance::kWatchMs);
+    LaterStart later(folder.path(), {}, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(later.finished(), 10000);
+    QCOMPARE(later.role(), Role::Forwarded);
+
+    // Once the program's beat stops, nothing else wakes the tracker to look.
+    beat.stop();
+    QVERIFY(QFile::remove(running.socketPaths().value(0)));
+    LaterStart unanswered(folder.path(), {}, SingleInstance::kWatchMs + 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(unanswered.finished(), SingleInstance::kWatchMs + 10000);
+    QCOMPARE(unanswered.role(), Role::Unanswered);
 }
 
 QTEST_MAIN(SingleInstanceTest)

@@ -25,8 +25,6 @@ constexpr int kConnectMs = 500;
 constexpr int kRetryMs = 100;
 // A request that keeps trickling in is dropped after this long all the same.
 constexpr int kWholeRequestMs = 5000;
-// How often the tracker makes sure it still listens where later starts look.
-constexpr int kWatchMs = 5000;
 constexpr qint64 kSocketBufferBytes = 64 * 1024;
 constexpr auto kStreamVersion = QDataStream::Qt_6_0;
 // A request as the stream writes it: the find flag (one byte), the text's length in bytes
@@ -188,7 +186,7 @@ bool SingleInstance::listening() const
 
 bool SingleInstance::listen()
 {
-    if (!watch_) {
+    if (!watch_ && !watchedOnBeats_) {
         // Listening can end under the tracker (Qt closes a server whose accept fails, a
         // cleaner removes the socket file): it listens again.
         watch_ = new QTimer(this);
@@ -241,6 +239,14 @@ bool SingleInstance::listen()
         notListeningSaid_ = true;
     }
     return false;
+}
+
+void SingleInstance::watchOnBeatsOf(QTimer* beat)
+{
+    delete watch_;
+    watch_ = nullptr;
+    watchedOnBeats_ = true;
+    connect(beat, &QTimer::timeout, this, &SingleInstance::keepListening);
 }
 
 void SingleInstance::keepListening()

@@ -52,6 +52,11 @@ public:
     // it does at once for a notice from before it was set.
     void setNoticeHandler(std::function<void(const QString&)> handler);
     bool listening() const;
+    // The tracker makes sure it still listens at every timeout of `beat`, a timer the program
+    // runs anyway, instead of on a timer of its own: every wake-up of an idle program costs
+    // CPU time, under Wine a few milliseconds. `beat` must come at least every kWatchMs and
+    // live as long as the tracker listens.
+    void watchOnBeatsOf(QTimer* beat);
 
     static QString lockFileName();
     // The socket name for a data folder: the same folder gives the same name, however it is
@@ -66,6 +71,8 @@ public:
     static constexpr int kIdleMs = 1000;
     static constexpr int kMaxConnections = 4;
     static constexpr qint64 kMaxRequestBytes = 1 << 20;
+    // How often the tracker makes sure it still listens where later starts look.
+    static constexpr int kWatchMs = 5000;
 
 private:
     bool listen();
@@ -83,6 +90,7 @@ private:
     QString socketPath_;
     QString socketIdentity_;
     QTimer* watch_ = nullptr;
+    bool watchedOnBeats_ = false;
     bool notListeningSaid_ = false;
     int connections_ = 0;
     std::function<void(const InstanceRequest&)> handler_;

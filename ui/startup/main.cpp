@@ -71,6 +71,9 @@ int main(int argc, char* argv[])
         auto desktop = dwellmark::platform::createDesktop(std::move(desktopPlan));
         TfrmMain frmMain(*desktop, dialogs, programFile, data);
         dialogs.setParent(&frmMain);
+        // The tick wakes the program anyway; the watch of the listening rides on it.
+        static_assert(TfrmMain::kTickIntervalMs <= SingleInstance::kWatchMs);
+        instance.watchOnBeatsOf(frmMain.Timer1);
         if (!startHidden) {
             frmMain.show();
         } else if (!QSystemTrayIcon::isSystemTrayAvailable()) {
