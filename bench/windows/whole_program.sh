@@ -127,7 +127,8 @@ if [ -n "${DWELLMARK_BENCH_SIDE:-}" ]; then
           server == "" ? "-" : sprintf("%.2f ms", s / 1e6 / ticks), w / (t / 1e9) }'
   }
   # Away: the screen's bottom right corner, which neither desktop covers with a window.
-  xdotool mousemove 1279 1023
+  read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+  xdotool mousemove $((screen_width - 1)) $((screen_height - 1))
   under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
   [ "$under" != "$window" ] || { echo "the program's window covers the corner" >&2; exit 1; }
   away=$(measure)
