@@ -109,6 +109,10 @@ protected:
         ASSERT_TRUE(input_->movePointer());
         ASSERT_TRUE(waitUntil([] { return countsFreshInput(); }, 5000))
             << "the shell did not count the pointer motion as input";
+        // A time away that began before the input (the quiet while a shell restarts, or a
+        // busy machine's late turn) ends with it; the one waited for below is the next.
+        ASSERT_TRUE(waitUntil([&] { return !desktop_->isAway(); }, 10000))
+            << "still away after input";
         EXPECT_TRUE(waitUntil([&] { return desktop_->isAway(); }, 60000))
             << "never away; the shell counts " << shellIdleMs() << " ms without input";
         EXPECT_GE(shellIdleMs(), seconds * 1000) << "away before the armed time had passed";
