@@ -108,17 +108,23 @@ def read_lines(view, by_line=40):
     """The lines of a text object. The first `by_line` are read line by line, as a reader
     moves down through them, and must agree with the whole text."""
     text = view.get_text_iface()
-    count = text.get_character_count()
-    lines = []
-    offset = 0
-    while offset < count and len(lines) < by_line:
-        piece = text.get_text_at_offset(offset, Atspi.TextBoundaryType.LINE_START)
-        if piece.end_offset <= offset:
-            fail(f"reading '{view.get_name()}' by line stalled at offset {offset}")
+    # The tick rewrites the live reports every few seconds; a reading that a tick crossed (the
+    # whole text differs before and after it) is read again.
+    for _ in range(10):
+        count = text.get_character_count()
+        before = text.get_text(0, count)
+        lines = []
+        offset = 0
+        while offset < count and len(lines) < by_line:
+            piece = text.get_text_at_offset(offset, Atspi.TextBoundaryType.LINE_START)
+            if piece.end_offset <= offset:
+                fail(f"reading '{view.get_name()}' by line stalled at offset {offset}")
+                break
+            lines.append(piece.content.rstrip("\n"))
+            offset = piece.end_offset
+        if text.get_text(0, text.get_character_count()) == before:
             break
-        lines.append(piece.content.rstrip("\n"))
-        offset = piece.end_offset
-    whole = text.get_text(0, count).split("\n")
+    whole = before.split("\n")
     if lines != whole[:len(lines)]:
         fail(f"'{view.get_name()}' read by line differs from its whole text")
     return whole
