@@ -91,6 +91,14 @@ has_program_window() { [ -n "$(program_window_of "$1")" ]; }
 
 running() { kill -0 "$1" 2>/dev/null; }
 not_running() { ! running "$1"; }
+# Whether the window manager has taken window $1 on (it is in the root window's client list):
+# a request to close a window it does not manage yet is dropped.
+managed() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -qiw "$(printf '0x%x' "$1")"; }
+# Asks the window manager to close window $1 once it manages it, as a click on its close button.
+close_window() {
+  wait_until 150 managed "$1" || fail "the window manager never took window $1 on"
+  wmctrl -i -c "$1"
+}
 
 # ---- Other windows --------------------------------------------------------------------------
 

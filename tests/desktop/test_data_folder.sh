@@ -77,7 +77,7 @@ if wait_until 200 has_main_window; then
   [ "$(count_of "$user_data/windows.txt" "Earlier Work | editor")" = 1200 ] ||
     fail "the history was not copied to $user_data at the start: $(files_in "$user_data" 2>&1 | tr '\n' ' ')"
   cmp -s "$folder/dwellmark.ini" "$user_data/dwellmark.ini" || fail "the settings were not copied"
-  wmctrl -i -c "$win"
+  close_window "$win"
   wait_until 300 not_running "$pid" || fail "the program did not end when its window was closed"
   # Loaded (the views show the ledger) and saved where it was copied to, the earlier hour in it.
   count=$(count_of "$user_data/windows.txt" "Earlier Work | editor")

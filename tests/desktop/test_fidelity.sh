@@ -229,7 +229,7 @@ if start_in "$folder"; then
   grep -q '^\[Points\]' "$folder/dwellmark.ini" || fail "the first run wrote no settings"
   chmod 444 "$folder/dwellmark.ini"
   if start_in "$folder"; then
-    wmctrl -i -c "$(program_window_of "$pid")"
+    close_window "$(program_window_of "$pid")"
     # The box names the file and leaves the choice to end anyway to the user (newlines read
     # as blanks over AT-SPI); unanswered, the program stays.
     wait_until 100 has_accessible "$pid" label \

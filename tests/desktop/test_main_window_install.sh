@@ -65,7 +65,7 @@ helpers+=("$pid")
 
 # Closing the window saves; the files land in the installed program folder.
 sleep 4
-wmctrl -i -c "$win"
+close_window "$win"
 wait_until 150 not_running "$pid" || fail "the program did not end when its window was closed"
 for file in windows.txt applications.txt dwellmark.ini; do
   [ -f "$prefix/lib/dwellmark/$file" ] || fail "no $file beside the installed program"

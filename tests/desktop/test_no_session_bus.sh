@@ -33,7 +33,7 @@ if ! wait_until 200 has_program_window "$program"; then
   cat "$work/program.log" >&2
 else
   none_left || fail "while running, the program started: $(others | tr '\n' ' ')"
-  wmctrl -i -c "$(program_window_of "$program")"
+  close_window "$(program_window_of "$program")"
   if wait_until 300 not_running "$program"; then
     wait "$program"
     code=$?

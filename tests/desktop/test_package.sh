@@ -116,7 +116,7 @@ open_xterm "packaged tracker target"
 wait_until 100 has_window_titled "packaged tracker target" || fail "no window to track"
 xdotool windowactivate --sync "$(window_titled "packaged tracker target")" 2>/dev/null
 sleep 5  # at least one tick with the target in front
-wmctrl -i -c "$win"
+close_window "$win"
 wait_until 150 not_running "$pid" || fail "the program did not end when its window was closed"
 
 data="$home/.local/share/dwellmark"

@@ -80,7 +80,7 @@ fi
 # The window manager's close button.
 folder="$work/wmclose"
 if start_program "$folder"; then
-  wmctrl -i -c "$(program_window_of "$pid")"
+  close_window "$(program_window_of "$pid")"
   expect_ended "$pid" "window close"
   expect_saved "$folder" "window close"
 fi

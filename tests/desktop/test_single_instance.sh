@@ -75,7 +75,7 @@ wait_until 150 has_program_window "$pid" || fail "after a crash no start took th
 [ "$(trackers)" = 1 ] || fail "$(trackers) copies run after the crash"
 # A tracker that ends gives the folder free.
 third=$pid
-wmctrl -i -c "$(program_window_of "$third")"
+close_window "$(program_window_of "$third")"
 wait_until 150 not_running "$third" || fail "the program did not end when its window was closed"
 [ -e "$folder/dwellmark.lock" ] && fail "the lock stayed after the program ended"
 
@@ -92,7 +92,7 @@ later_start --show --data-dir "$work/other data"
 [ "$later_rc" = 0 ] || fail "a second --show on that folder ended with $later_rc"
 on_other=$(pgrep -f -- "--data-dir $work/other data" | wc -l)
 [ "$on_other" = 1 ] || fail "$on_other copies run on the --data-dir folder"
-wmctrl -i -c "$(program_window_of "$second")"
+close_window "$(program_window_of "$second")"
 wait_until 150 not_running "$second" || fail "the second tracker did not end on close"
 for file in windows.txt applications.txt dwellmark.ini; do
   [ -f "$work/other data/$file" ] || fail "no $file in the --data-dir folder"

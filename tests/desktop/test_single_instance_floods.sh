@@ -36,7 +36,7 @@ start_tracker() {
   win=$(program_window_of "$pid")
 }
 stop_tracker() {
-  wmctrl -i -c "$win"
+  close_window "$win"
   wait_until 150 not_running "$pid" || fail "the tracker did not end on close"
 }
 open_xterm "floods front window"

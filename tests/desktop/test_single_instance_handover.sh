@@ -39,7 +39,7 @@ check_forward() {
 close_trackers() {
   local tracker
   for tracker in $(pgrep -x -f "$program.*"); do
-    wmctrl -i -c "$(program_window_of "$tracker")"
+    close_window "$(program_window_of "$tracker")"
     wait_until 150 not_running "$tracker" || {
       fail "a tracker did not end on close"
       kill -9 "$tracker"

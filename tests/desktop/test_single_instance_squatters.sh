@@ -55,7 +55,7 @@ start_victim_tracker() {
   helpers+=("$pid")
 }
 stop_victim_tracker() {
-  wmctrl -i -c "$win"
+  close_window "$win"
   wait_until 150 not_running "$pid" || fail "the victim's tracker did not end on close"
 }
 # A second start by the victim; its exit code in $later_rc.

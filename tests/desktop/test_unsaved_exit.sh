@@ -48,16 +48,16 @@ main=$(main_of_program)
 # At start: the error box, over the main window, which is on screen beneath it.
 if wait_until 200 has_box_over "$main"; then
   viewable "$main" || fail "the start-up error box came before the main window was shown"
-  wmctrl -i -c "$(box_over "$main")"
+  close_window "$(box_over "$main")"
   wait_until 100 no_box_over "$main" || fail "the start-up error box did not close"
 else
   fail "no error box over the main window says the data will not be saved"
 fi
 
 # A close that cannot save asks; No (the box closed, as Escape does) keeps the program.
-wmctrl -i -c "$main"
+close_window "$main"
 if wait_until 200 has_box_over "$main"; then
-  wmctrl -i -c "$(box_over "$main")"
+  close_window "$(box_over "$main")"
   wait_until 100 no_box_over "$main" || fail "the question did not close"
   running "$pid" || fail "No ended the program"
   viewable "$main" || fail "No hid the main window"
@@ -67,7 +67,7 @@ fi
 
 # Yes (the default button, Return) ends it.
 if running "$pid"; then
-  wmctrl -i -c "$main"
+  close_window "$main"
   if wait_until 200 has_box_over "$main"; then
     box=$(box_over "$main")
     xdotool windowactivate --sync "$box" 2>/dev/null
