@@ -17,6 +17,14 @@ if [ "$(id -u)" -ne 0 ]; then
   fail "installing the package needs root"
   exit 1
 fi
+# The package is the machine's own: a second run of the tests on this machine (another clone)
+# waits for the first to remove it, rather than finding it installed.
+mkdir -p /run/lock
+exec 9>/run/lock/dwellmark-package-test.lock
+if ! flock -w 600 9; then
+  fail "another run of this test held the machine's package for 10 minutes"
+  exit 1
+fi
 if dpkg-query -W -f='${Status}' dwellmark 2>/dev/null | grep -q "install ok installed"; then
   fail "a dwellmark package is installed already; the test would replace and remove it"
   exit 1
@@ -101,7 +109,7 @@ mkdir -m 700 -p "$home/runtime"
 chown -R "$user_id:$user_id" "$home"
 setpriv --reuid="$user_id" --regid="$user_id" --clear-groups \
   env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" \
-  dbus-run-session -- /usr/bin/dwellmark >"$work/dwellmark.log" 2>&1 &
+  dbus-run-session -- /usr/bin/dwellmark >"$work/dwellmark.log" 2>&1 9>&- &
 helpers+=($!)
 if ! wait_until 150 has_main_window; then
   fail "/usr/bin/dwellmark showed no window: $(cat "$work/dwellmark.log")"

@@ -179,6 +179,11 @@ TEST_F(GnomeIdleTest, WatchesTheNewShellAfterARestart)
 
     input_ = std::make_unique<RemoteInput>();
     ASSERT_TRUE(waitUntil([&] { return input_->start(); }, 30000)) << "no new remote desktop";
+    // The new shell has had no input since it started, so its watches, added anew, make the
+    // backend away on their own. Input only after that: an answer the backend asked for before
+    // the input would still count the quiet from before it.
+    EXPECT_TRUE(waitUntil([&] { return desktop_->isAway(); }, 60000))
+        << "never away on the new shell; it counts " << shellIdleMs() << " ms without input";
     expectAwayThenBack(2);
 }
 
