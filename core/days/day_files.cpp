@@ -7,12 +7,14 @@
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 
 #include "core/journal/journal_reader.h"
+#include "core/text_file.h"
 
 namespace dwellmark::core {
 
@@ -46,6 +48,9 @@ public:
             }
         }
     }
+
+    // Bytes of the texts held.
+    std::size_t bytes() const { return bytes_.size(); }
 
     // `text` must not be there yet.
     void add(std::string_view text, std::size_t hash, std::uint64_t value)
@@ -183,11 +188,16 @@ private:
 };
 
 constexpr std::uint64_t kInvalidPair = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kNoRoom = kInvalidPair - 1;
+// The most bytes of keys one day's file may add: a day of a new long title every 3 seconds
+// takes a few megabytes; a file made to hold more is cut here, so that its keys stay bounded.
+constexpr std::size_t kKeyBytesPerDay = std::size_t{16} << 20;
 
 struct Reader {
     // A line's window and application keys side by side (with the tab between them) are
-    // looked up as one text: one look-up a line rather than two.
-    std::uint64_t pair(const JournalFields& f)
+    // looked up as one text: one look-up a line rather than two. Keys new to the reader are
+    // taken only up to `mostBytes` held in all: kNoRoom past that.
+    std::uint64_t pair(const JournalFields& f, std::size_t mostBytes)
     {
         const std::string_view both(
             f.windowKey.data(),
@@ -195,6 +205,7 @@ struct Reader {
                                      f.windowKey.data()));
         const std::size_t hash = TextTable::hashOf(both);
         if (const std::uint64_t* known = pairs.find(both, hash)) return *known;
+        if (pairs.bytes() + both.size() > mostBytes) return kNoRoom;
         const std::uint32_t application = applications.intern(f.applicationKey);
         const std::uint32_t window = windows.intern(f.windowKey);
         const std::uint64_t value = application == kInvalid || window == kInvalid
@@ -218,12 +229,15 @@ struct FileResult {
     std::int64_t awaySamples = 0;
     std::int64_t pausedSamples = 0;
     std::int64_t skipped = 0;
-    std::exception_ptr error;
+    std::optional<JournalNotice> failure;  // the file could not be read: it adds nothing
+    std::exception_ptr error;              // anything else, such as memory running out
 };
 
 void readFile(const DayFile& file, Reader& reader, FileResult& result)
 {
     reader.cells.nextFile();
+    JournalDayBound bound;
+    const std::size_t keyBytes = reader.pairs.bytes() + kKeyBytesPerDay;
     std::size_t open = std::numeric_limits<std::size_t>::max();
     // Runs of one application and sign that follow each other are one stretch.
     const auto addSpan = [&](const JournalFields& f, std::uint32_t application) {
@@ -257,13 +271,25 @@ void readFile(const DayFile& file, Reader& reader, FileResult& result)
                 return;
             }
             if (f->kind != JournalKind::Window) {
+                if (!bound.admit(f->secondOfDay, f->utcOffsetSeconds, f->samples)) {
+                    ++result.skipped;
+                    return;
+                }
                 (f->kind == JournalKind::Away ? result.awaySamples : result.pausedSamples) +=
                     f->samples;
                 addSpan(*f, kInvalid);
                 return;
             }
-            const std::uint64_t pair = reader.pair(*f);
-            if (pair == kInvalidPair) {
+            // Looked up only once the day has room for it: what a full day is sent is never
+            // held.
+            JournalDayBound before = bound;
+            if (!bound.admit(f->secondOfDay, f->utcOffsetSeconds, f->samples)) {
+                ++result.skipped;
+                return;
+            }
+            const std::uint64_t pair = reader.pair(*f, keyBytes);
+            if (pair == kInvalidPair || pair == kNoRoom) {
+                bound = before;
                 ++result.skipped;
                 return;
             }
@@ -341,6 +367,12 @@ void ReadDayFiles(const std::vector<DayFile>& files, unsigned readers, DayReport
             results[i].reader = reader;
             try {
                 readFile(files[i], state[reader], results[i]);
+            } catch (const FileError& failure) {
+                // The file adds nothing; what it added before the failure goes.
+                const unsigned keep = results[i].reader;
+                results[i] = FileResult();
+                results[i].reader = keep;
+                results[i].failure = FailureNotice(files[i].path, failure.what());
             } catch (...) {
                 results[i].error = std::current_exception();
             }
@@ -370,6 +402,7 @@ void ReadDayFiles(const std::vector<DayFile>& files, unsigned readers, DayReport
     for (std::thread& thread : threads) thread.join();
     for (const FileResult& result : results) {
         if (result.error) std::rethrow_exception(result.error);
+        if (result.failure) report.skippedFiles.push_back(*result.failure);
     }
 
     const auto applications = mergeKeys(state, &Reader::applications, report.applications);

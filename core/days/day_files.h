@@ -23,8 +23,11 @@ struct DayFile {
 // days, the stretches of the files that ask for them (by day, machine and time) and the lines
 // skipped. `report.days` must reach every day the files name; its rows, keys and timeline
 // must be empty. The keys come sorted, so their numbers compare as their texts do; the
-// result is the same whatever the number of readers. Throws FileError for the first file,
-// in order, that cannot be read.
+// result is the same whatever the number of readers. A file that cannot be read (no regular
+// file, a link, unreadable) adds nothing and goes to `report.skippedFiles`, in order. Each
+// file's lines count only as far as its day allows (see JournalDayBound), and only up to a
+// bounded amount of new keys; the others are skipped (a file past that bound may count a
+// little differently with another number of readers).
 void ReadDayFiles(const std::vector<DayFile>& files, unsigned readers, DayReport& report);
 
 }  // namespace dwellmark::core

@@ -48,7 +48,7 @@ DayReport BuildDayReport(const DayReportRequest& request)
     }
     std::vector<std::string> machines;
     try {
-        machines = JournalMachines(request.journalFolder);
+        machines = JournalMachines(request.journalFolder, &report.skippedFiles);
     } catch (const FileError& failure) {
         throw ReportError(failure.what());
     }
@@ -74,12 +74,16 @@ DayReport BuildDayReport(const DayReportRequest& request)
     // may keep instead of a whole year's stretches.
     std::vector<std::vector<std::pair<CivilDate, fs::path>>> filesOf(machines.size());
     std::vector<CivilDate> dates;
+    std::vector<bool> listed(machines.size(), true);
     for (std::uint32_t m = 0; m < machines.size(); ++m) {
         try {
             filesOf[m] = JournalDayFiles(request.journalFolder / machines[m], request.period.from,
                                          request.period.to);
         } catch (const FileError& failure) {
-            throw ReportError(failure.what());
+            // One machine's folder that cannot be listed hides only that machine.
+            report.skippedFiles.push_back(
+                FailureNotice(request.journalFolder / machines[m], failure.what()));
+            listed[m] = false;
         }
         for (const auto& file : filesOf[m]) dates.push_back(file.first);
     }
@@ -105,10 +109,17 @@ DayReport BuildDayReport(const DayReportRequest& request)
     // Day by day, as the rows go.
     std::stable_sort(files.begin(), files.end(),
                      [](const DayFile& a, const DayFile& b) { return a.day < b.day; });
-    try {
-        ReadDayFiles(files, request.readers, report);
-    } catch (const FileError& failure) {
-        throw ReportError(failure.what());
+    const std::size_t refusedBefore = report.skippedFiles.size();
+    ReadDayFiles(files, request.readers, report);
+    // What could not be read is left out; the report fails only when nothing could be read.
+    const std::size_t unread = report.skippedFiles.size() - refusedBefore;
+    bool readSomething = files.size() > unread;
+    for (std::uint32_t m = 0; m < machines.size(); ++m)
+        readSomething = readSomething || (listed[m] && filesOf[m].empty());
+    if (!report.skippedFiles.empty() && !readSomething) {
+        const JournalNotice& first = report.skippedFiles.front();
+        throw ReportError("Nothing of the journal could be read: " + first.file + ": " +
+                          first.reason + ".");
     }
 
     // The timeline keeps the last days that hold anything.

@@ -9,6 +9,7 @@
 
 #include "core/days/period.h"
 #include "core/journal/journal_line.h"
+#include "core/journal/journal_reader.h"
 
 namespace dwellmark::core {
 
@@ -74,10 +75,16 @@ struct DayReport {
     // By day and machine; within them most samples first, then by application and window.
     std::vector<ReportRow> rows;
     std::vector<TimelineSpan> timeline;  // by day, machine and time
-    std::int64_t skippedLines = 0;       // lines of another shape (a torn last line not counted)
+    // Lines of another shape, or beyond their day's length (a torn last line not counted).
+    std::int64_t skippedLines = 0;
+    // Day files and machine folders that could not be read, or are refused (links, names
+    // that are not UTF-8), in order: the report holds the rest.
+    std::vector<JournalNotice> skippedFiles;
 };
 
-// Reads the day files of the period and adds them up. Throws ReportError.
+// Reads the day files of the period and adds them up. Throws ReportError when the journal
+// folder cannot be read, or holds no such machine, or when there were day files and none of
+// them could be read.
 DayReport BuildDayReport(const DayReportRequest& request);
 
 // Sums over the whole period.

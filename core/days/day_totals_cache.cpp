@@ -53,7 +53,8 @@ bool holdsAnything(const ReportDay& day)
 
 DayTotalsCache::DayTotalsCache(fs::path journalFolder) : journalFolder_(std::move(journalFolder)) {}
 
-void DayTotalsCache::refresh(const std::vector<std::string>& machines, const Period& period)
+void DayTotalsCache::refresh(const std::vector<std::string>& machines, const Period& period,
+                             std::vector<JournalNotice>& skipped)
 {
     const std::int64_t first = DayNumber(period.from);
     const std::int64_t last = DayNumber(period.to);
@@ -67,16 +68,26 @@ void DayTotalsCache::refresh(const std::vector<std::string>& machines, const Per
         try {
             files = JournalDayFiles(journalFolder_ / machine, period.from, period.to);
         } catch (const FileError& failure) {
-            throw ReportError(failure.what());
+            // Its days stay as they were read last: the folder may be back next time.
+            skipped.push_back(FailureNotice(journalFolder_ / machine, failure.what()));
+            continue;
         }
         std::vector<std::int64_t> present;
         for (auto& [date, path] : files) {
             std::error_code error;
             Stamp stamp;
-            stamp.size = fs::file_size(path, error);
-            if (!error) stamp.changed = fs::last_write_time(path, error);
-            if (error) throw ReportError("Cannot read " + path.string() + ": " + error.message());
             present.push_back(DayNumber(date));
+            // The stamp of the name itself: a link is refused by the reading, not followed.
+            const fs::file_status own = fs::symlink_status(path, error);
+            if (!error && fs::is_regular_file(own)) stamp.size = fs::file_size(path, error);
+            if (!error && fs::is_regular_file(own))
+                stamp.changed = fs::last_write_time(path, error);
+            if (error) {
+                skipped.push_back(
+                    FailureNotice(path, "\"" + path.string() + "\". " + error.message()));
+                present.pop_back();
+                continue;
+            }
             const Key key{machine, DayNumber(date)};
             const auto it = entries_.find(key);
             if (it != entries_.end() && it->second.stamp == stamp) continue;
@@ -98,15 +109,23 @@ void DayTotalsCache::refresh(const std::vector<std::string>& machines, const Per
     if (stale.empty()) return;
     auto report = std::make_shared<DayReport>();
     report->days.resize(stale.size());
-    try {
-        ReadDayFiles(stale, 0, *report);
-    } catch (const FileError& failure) {
-        throw ReportError(failure.what());
+    ReadDayFiles(stale, 0, *report);
+    // A file that could not be read keeps no entry: it is tried again next time.
+    std::vector<bool> unread(stale.size(), false);
+    for (const JournalNotice& notice : report->skippedFiles) {
+        skipped.push_back(notice);
+        for (std::size_t i = 0; i < stale.size(); ++i) {
+            if (DisplayFileName(stale[i].path.string()) == notice.file) unread[i] = true;
+        }
     }
     // The rows come file by file.
     std::size_t row = 0;
     for (std::size_t i = 0; i < stale.size(); ++i) {
         const auto day = static_cast<std::int32_t>(i);
+        if (unread[i]) {
+            entries_.erase(staleKeys[i].first);
+            continue;
+        }
         Entry entry;
         entry.stamp = staleKeys[i].second;
         entry.source = report;
@@ -135,7 +154,7 @@ DaysSummary DayTotalsCache::summarize(const Period& period, const std::string& m
     if (!fs::is_directory(journalFolder_, error)) return summary;
     std::vector<std::string> machines;
     try {
-        machines = JournalMachines(journalFolder_);
+        machines = JournalMachines(journalFolder_, &summary.skippedFiles);
     } catch (const FileError& failure) {
         throw ReportError(failure.what());
     }
@@ -144,7 +163,7 @@ DaysSummary DayTotalsCache::summarize(const Period& period, const std::string& m
         machines = {machine};
     }
     summary.machines = machines;
-    refresh(machines, period);
+    refresh(machines, period, summary.skippedFiles);
 
     // Days, applications and windows over the machines. Neighbouring days share the report
     // they were read with, so each report's keys are matched to the summary's once, and the
@@ -236,7 +255,13 @@ DaysSummary DayTotalsCache::summarize(const Period& period, const std::string& m
         request.machine = machine;
         request.period = {day->date, day->date};
         request.timelineDays = 1;
-        const DayReport report = BuildDayReport(request);
+        DayReport report;
+        try {
+            report = BuildDayReport(request);
+        } catch (const ReportError&) {
+            // Its files went away or turned unreadable since the totals: no timeline this time.
+            break;
+        }
         for (const TimelineSpan& span : report.timeline) {
             const auto at =
                 std::find(machines.begin(), machines.end(), report.machines[span.machine]);

@@ -48,6 +48,8 @@ struct DaysSummary {
     std::vector<std::string> topApplications;
     std::vector<std::vector<std::int64_t>> topSamplesByDay;  // [application][day]
     std::vector<std::int64_t> otherSamplesByDay;
+    // Day files and machine folders left out (unreadable, links, names that are not UTF-8).
+    std::vector<JournalNotice> skippedFiles;
 };
 
 // The per-day totals of a journal folder, kept between summaries: a day file is read again
@@ -61,8 +63,9 @@ public:
     const std::filesystem::path& journalFolder() const { return journalFolder_; }
 
     // `machine` empty: every machine of the folder. A folder that does not exist yet, or
-    // holds no such machine, gives zeros: nothing was tracked there. Throws ReportError when
-    // the folder or a day file cannot be read.
+    // holds no such machine, gives zeros: nothing was tracked there. A day file or machine
+    // folder that cannot be read is left out (in skippedFiles) and tried again next time.
+    // Throws ReportError when the journal folder cannot be listed.
     DaysSummary summarize(const Period& period, const std::string& machine,
                           std::size_t topApplications);
 
@@ -85,7 +88,8 @@ private:
     };
     using Key = std::pair<std::string, std::int64_t>;  // machine, day number
 
-    void refresh(const std::vector<std::string>& machines, const Period& period);
+    void refresh(const std::vector<std::string>& machines, const Period& period,
+                 std::vector<JournalNotice>& skipped);
 
     std::filesystem::path journalFolder_;
     std::map<Key, Entry> entries_;

@@ -52,7 +52,17 @@ std::string ReportJson(const DayReport& report)
     }
     out += "],\n\"totals\":{";
     totals(out, PeriodTotals(report));
-    out += "},\n\"skipped_lines\":" + std::to_string(report.skippedLines) + ",\n\"days\":[";
+    out += "},\n\"skipped_lines\":" + std::to_string(report.skippedLines);
+    out += ",\n\"skipped_files\":[";
+    for (std::size_t i = 0; i < report.skippedFiles.size(); ++i) {
+        if (i) out.push_back(',');
+        out += "{\"file\":";
+        AppendJsonString(out, report.skippedFiles[i].file, false);
+        out += ",\"reason\":";
+        AppendJsonString(out, report.skippedFiles[i].reason, false);
+        out.push_back('}');
+    }
+    out += "],\n\"days\":[";
     for (std::size_t i = 0; i < report.days.size(); ++i) {
         out += i ? ",\n" : "\n";
         out += "{\"date\":\"" + DateText(report.days[i].date) + "\",";

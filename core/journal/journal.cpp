@@ -4,6 +4,8 @@
 #include <array>
 #include <system_error>
 
+#include "core/text.h"
+
 namespace dwellmark::core {
 
 namespace fs = std::filesystem;
@@ -13,6 +15,7 @@ std::optional<std::string> MachineNameProblem(std::string_view name)
     if (name.empty()) return "it is empty";
     if (name == "." || name == "..") return "it names no folder of its own";
     if (name.size() > 64) return "it is longer than 64 bytes";
+    if (toUtf8(fromUtf8(name)) != name) return "it is not UTF-8";
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) return "it holds a control character";
@@ -105,7 +108,12 @@ void Journal::write()
 {
     // The run in progress is written as it stands; its next sample starts a new line.
     open_ = false;
-    AppendJournalRuns(machineFolder_, runs_, zone_);
+    try {
+        AppendJournalRuns(machineFolder_, runs_, zone_);
+    } catch (const JournalLinkRefused& refusal) {
+        // Every save would say it again; once is enough.
+        if (refusalsSaid_.insert(refusal.what()).second) throw;
+    }
 }
 
 void Journal::purge()

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,8 @@ public:
     bool addSpanSample(std::int64_t unixSeconds, JournalKind kind);
 
     // Appends what waits to the day files. Throws FileError; what was not written waits for
-    // the next call.
+    // the next call. A day file or machine folder that is a link is never written through:
+    // its lines are dropped, and JournalLinkRefused is thrown the first time only.
     void write();
     // Forgets what waits and removes this machine's folder (other machines' stay). Reports
     // nothing: what cannot be removed stays.
@@ -56,6 +58,7 @@ private:
     std::filesystem::path machineFolder_;
     const LocalTimeZone& zone_;
     std::vector<JournalRun> runs_;
+    std::set<std::string> refusalsSaid_;
     bool open_ = false;  // the last run may still grow
     std::int64_t dayEnd_ = 0;
     bool haveDay_ = false;

@@ -2,11 +2,11 @@
 #include "core/journal/journal_writer.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <system_error>
 
+#include "core/os/system.h"
 #include "core/text_file.h"
 
 namespace dwellmark::core {
@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int64_t kSecondsPerSample = 3;
+constexpr const char* kLinkRefusal =
+    "The journal follows no link and writes nothing through one: \"";
 
 [[noreturn]] void fail(const fs::path& path, const std::string& reason)
 {
@@ -23,19 +25,18 @@ constexpr std::int64_t kSecondsPerSample = 3;
 }
 
 // The size the file has once a torn last line is cut off: just after its last LF.
-std::uintmax_t wholeLinesSize(const fs::path& path, std::uintmax_t size)
+std::uint64_t wholeLinesSize(os::File& file, const fs::path& path, std::uint64_t size)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(path, "It cannot be opened for reading");
-    constexpr std::uintmax_t kBlock = 64 * 1024;
+    constexpr std::uint64_t kBlock = 64 * 1024;
     std::string block;
-    std::uintmax_t end = size;
+    std::uint64_t end = size;
     while (end > 0) {
-        const std::uintmax_t begin = end > kBlock ? end - kBlock : 0;
+        const std::uint64_t begin = end > kBlock ? end - kBlock : 0;
         block.resize(static_cast<std::size_t>(end - begin));
-        in.seekg(static_cast<std::streamoff>(begin));
-        if (!in.read(block.data(), static_cast<std::streamsize>(block.size())))
-            fail(path, "It cannot be read");
+        std::size_t got = 0;
+        if (const std::error_code error = file.readAt(begin, block.data(), block.size(), got))
+            fail(path, error.message());
+        if (got != block.size()) fail(path, "It cannot be read");
         const std::size_t lf = block.rfind('\n');
         if (lf != std::string::npos) return begin + lf + 1;
         end = begin;
@@ -45,31 +46,33 @@ std::uintmax_t wholeLinesSize(const fs::path& path, std::uintmax_t size)
 
 void appendDay(const fs::path& path, const std::string& bytes)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    std::uintmax_t size = 0;
-    if (fs::exists(status)) {
-        // Never opened for writing when it is a FIFO or a device: that could block or worse.
-        if (!fs::is_regular_file(status)) fail(path, "It is not a regular file");
-        size = fs::file_size(path, error);
-        if (error) fail(path, error.message());
-        const std::uintmax_t whole = size == 0 ? 0 : wholeLinesSize(path, size);
-        if (whole != size) {
-            fs::resize_file(path, whole, error);
-            if (error) fail(path, error.message());
-            size = whole;
-        }
+    // Never through a link: one planted by a sync peer would have the journal cut and append
+    // to any file of the user's. Never a FIFO or a device either: that could block or worse.
+    os::File file;
+    if (const std::error_code error = os::File::openForAppending(path.string(), file)) {
+        if (error == std::errc::too_many_symbolic_link_levels || os::IsLink(path.string()))
+            throw JournalLinkRefused(std::string(kLinkRefusal) + path.string() + "\".");
+        fail(path, error.message());
     }
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out) fail(path, std::generic_category().message(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (out) return;
-    const std::string reason = std::generic_category().message(errno);
-    out.close();
+    os::FileStatus status;
+    if (const std::error_code error = file.status(status)) fail(path, error.message());
+    if (status.kind != os::FileKind::Regular) fail(path, "It is not a regular file");
+    std::uint64_t size = status.size;
+    const std::uint64_t whole = size == 0 ? 0 : wholeLinesSize(file, path, size);
+    if (whole != size) {
+        if (const std::error_code error = file.truncate(whole)) fail(path, error.message());
+        size = whole;
+    }
+    std::error_code error = file.seekToEnd();
+    if (!error) error = file.writeAll(bytes);
+    // On the disk before the history that counts the same samples is replaced: a power cut
+    // then loses from the journal no more than from the history.
+    if (!error) error = file.flushToDisk();
+    if (!error) error = file.close();
+    if (!error) return;
     // What got through would be counted twice by the next try.
-    fs::resize_file(path, size, error);
-    fail(path, reason);
+    if (file.isOpen()) (void)file.truncate(size);
+    fail(path, error.message());
 }
 
 }  // namespace
@@ -118,11 +121,20 @@ void AppendJournalRuns(const fs::path& machineFolder, std::vector<JournalRun>& r
         for (const DayLine& part : parts.back()) AppendJournalLine(days[part.date], part.line);
     }
     std::error_code error;
+    if (os::IsLink(machineFolder.string())) {
+        // Kept, they would pile up for as long as the link stays.
+        runs.clear();
+        throw JournalLinkRefused(std::string(kLinkRefusal) + machineFolder.string() + "\".");
+    }
     fs::create_directories(machineFolder, error);
     if (error) fail(machineFolder, error.message());
+    std::optional<JournalLinkRefused> refused;
     for (const auto& [date, bytes] : days) {
         try {
             appendDay(JournalDayFile(machineFolder, date), bytes);
+        } catch (const JournalLinkRefused& refusal) {
+            // That day's lines can never be written there; the other days go on.
+            if (!refused) refused = refusal;
         } catch (...) {
             // What reached the earlier days is done; the rest is tried again next time.
             std::vector<JournalRun> rest;
@@ -131,6 +143,7 @@ void AppendJournalRuns(const fs::path& machineFolder, std::vector<JournalRun>& r
                 for (const DayLine& part : parts[i]) {
                     if (part.date < date) written += part.line.samples;
                 }
+                // (A refused day before it counts as done: its lines are not kept either.)
                 if (written == runs[i].samples) continue;
                 JournalRun run = std::move(runs[i]);
                 run.start += std::int64_t{written} * kSecondsPerSample;
@@ -142,6 +155,7 @@ void AppendJournalRuns(const fs::path& machineFolder, std::vector<JournalRun>& r
         }
     }
     runs.clear();
+    if (refused) throw *refused;
 }
 
 }  // namespace dwellmark::core

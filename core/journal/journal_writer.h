@@ -8,6 +8,7 @@
 
 #include "core/journal/journal_line.h"
 #include "core/journal/local_time.h"
+#include "core/text_file.h"
 
 namespace dwellmark::core {
 
@@ -35,11 +36,21 @@ std::vector<DayLine> SplitRunAtMidnight(const JournalRun& run, const LocalTimeZo
 // The file of one day in a machine's folder: "YYYY-MM-DD.tsv".
 std::filesystem::path JournalDayFile(const std::filesystem::path& machineFolder, CivilDate date);
 
+// A day file or the machine's folder is a link (on Windows a symbolic link or a junction),
+// which the journal never writes through; what() names it.
+class JournalLinkRefused : public FileError {
+public:
+    using FileError::FileError;
+};
+
 // Appends runs to the files of their days in `machineFolder` (created when missing). Each
-// day's lines go in one write at the end of its file; a file that ends in a torn line (a kill
-// during an earlier write) has that piece cut first, which no reader counted. Runs whose lines
-// were written leave `runs`; on a failure the file is cut back to where it ended, the runs
-// not yet written stay in `runs`, and FileError names the file and the reason.
+// day's lines go in one write at the end of its file, on the disk before this returns; a file
+// that ends in a torn line (a kill during an earlier write) has that piece cut first, which no
+// reader counted. Runs whose lines were written leave `runs`; on a failure the file is cut
+// back to where it ended, the runs not yet written stay in `runs`, and FileError names the
+// file and the reason. A day file that is a link is never opened: that day's lines are
+// dropped, the other days written, and JournalLinkRefused thrown at the end; a machine folder
+// that is a link drops every run.
 void AppendJournalRuns(const std::filesystem::path& machineFolder, std::vector<JournalRun>& runs,
                        const LocalTimeZone& zone);
 

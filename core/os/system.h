@@ -50,6 +50,9 @@ std::error_code StatusOf(const std::string& path, FileStatus& status);
 std::error_code WriteAccess(const std::string& path);
 // A plain regular file, not reached through a link.
 bool IsPlainFile(const std::string& path);
+// `path` itself is a symbolic link, or on Windows a reparse point (a junction among them).
+// False for a missing path.
+bool IsLink(const std::string& path);
 
 // An open file, closed when it goes.
 class File {
@@ -64,6 +67,12 @@ public:
     // Opens for reading without blocking: a FIFO or a device is opened (or refused) at once,
     // never waited on, so that status() can tell what it is.
     static std::error_code openForReading(const std::string& path, File& file);
+    // The same, but a link at `path` itself (a reparse point on Windows) is not followed:
+    // std::errc::too_many_symbolic_link_levels.
+    static std::error_code openForReadingNoLink(const std::string& path, File& file);
+    // Opens a file to read it and to add to its end, created when missing; a link at `path`
+    // itself is refused as by openForReadingNoLink, and a FIFO is never waited on.
+    static std::error_code openForAppending(const std::string& path, File& file);
     // Creates a new file for writing; std::errc::file_exists when the name is taken.
     static std::error_code createNew(const std::string& path, File& file);
 
@@ -72,6 +81,12 @@ public:
     // Up to `most` bytes into `data`; 0 in `got` at the end of the file.
     std::error_code read(char* data, std::size_t most, std::size_t& got);
     std::error_code writeAll(std::string_view bytes);
+    // Up to `most` bytes from `offset` on, without moving the file's position.
+    std::error_code readAt(std::uint64_t offset, char* data, std::size_t most, std::size_t& got);
+    // Cuts the file to `size` bytes; the next write goes to its new end.
+    std::error_code truncate(std::uint64_t size);
+    // The next write goes to the end of the file.
+    std::error_code seekToEnd();
     // Gives the file what `old` had that a replacement should keep (see FileStatus::keep).
     std::error_code keepFrom(const FileStatus& old);
     // Waits until what was written is on the disk.

@@ -79,6 +79,12 @@ bool IsPlainFile(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsLink(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 File::~File()
 {
     (void)close();
@@ -98,6 +104,26 @@ std::error_code File::openForReading(const std::string& path, File& file)
 {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    file = File();
+    file.handle_ = fd;
+    return {};
+}
+
+std::error_code File::openForReadingNoLink(const std::string& path, File& file)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    file = File();
+    file.handle_ = fd;
+    return {};
+}
+
+std::error_code File::openForAppending(const std::string& path, File& file)
+{
+    // O_NONBLOCK: a FIFO without a reader is refused at once (ENXIO) rather than waited on.
+    const int fd = ::open(path.c_str(),
+                          O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return lastError();
     file = File();
     file.handle_ = fd;
@@ -142,6 +168,30 @@ std::error_code File::writeAll(std::string_view bytes)
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    return {};
+}
+
+std::error_code File::readAt(std::uint64_t offset, char* data, std::size_t most, std::size_t& got)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fdOf(handle_), data, most, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return lastError();
+        got = static_cast<std::size_t>(n);
+        return {};
+    }
+}
+
+std::error_code File::truncate(std::uint64_t size)
+{
+    if (::ftruncate(fdOf(handle_), static_cast<off_t>(size)) != 0) return lastError();
+    return {};
+}
+
+std::error_code File::seekToEnd()
+{
+    // Writes of a file opened for appending go to its end anyway.
+    if (::lseek(fdOf(handle_), 0, SEEK_END) < 0) return lastError();
     return {};
 }
 

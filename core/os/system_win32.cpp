@@ -157,6 +157,33 @@ bool IsPlainFile(const std::string& path)
             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+namespace {
+
+// A reparse point that stands for another name (a symbolic link, a junction), not one that
+// only marks the file (a cloud sync tool's placeholder, deduplication), which is followed.
+bool isNameSurrogate(HANDLE handle)
+{
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    return ::GetFileType(handle) == FILE_TYPE_DISK &&
+           ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) &&
+           (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           IsReparseTagNameSurrogate(info.ReparseTag);
+}
+
+}  // namespace
+
+bool IsLink(const std::string& path)
+{
+    const HANDLE handle = ::CreateFileW(
+        wide(path).c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool link = isNameSurrogate(handle);
+    ::CloseHandle(handle);
+    return link;
+}
+
 File::~File()
 {
     (void)close();
@@ -183,6 +210,60 @@ std::error_code File::openForReading(const std::string& path, File& file)
     file = File();
     file.handle_ = reinterpret_cast<std::intptr_t>(handle);
     return {};
+}
+
+namespace {
+
+// Opens `path` without following a link at it: a symbolic link or a junction is refused as
+// O_NOFOLLOW refuses it; a reparse point that only marks the file is opened as usual.
+std::error_code openNoLink(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                           DWORD flags, HANDLE& handle)
+{
+    const std::wstring name = wide(path);
+    handle = ::CreateFileW(name.c_str(), access, share, nullptr, disposition,
+                           flags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return lastError();
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) ||
+        (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return {};
+    }
+    ::CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+    if (IsReparseTagNameSurrogate(info.ReparseTag))
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    handle = ::CreateFileW(name.c_str(), access, share, nullptr, disposition, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return lastError();
+    return {};
+}
+
+}  // namespace
+
+std::error_code File::openForReadingNoLink(const std::string& path, File& file)
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (const std::error_code error =
+            openNoLink(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, handle)) {
+        return error;
+    }
+    file = File();
+    file.handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return {};
+}
+
+std::error_code File::openForAppending(const std::string& path, File& file)
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (const std::error_code error =
+            openNoLink(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, handle)) {
+        return error;
+    }
+    file = File();
+    file.handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return file.seekToEnd();
 }
 
 std::error_code File::createNew(const std::string& path, File& file)
@@ -226,6 +307,38 @@ std::error_code File::writeAll(std::string_view bytes)
         }
         bytes.remove_prefix(written);
     }
+    return {};
+}
+
+std::error_code File::readAt(std::uint64_t offset, char* data, std::size_t most, std::size_t& got)
+{
+    // A read at an offset moves the file pointer: it is put back at the end, where writes go.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(most, 1u << 30));
+    if (!::ReadFile(handleOf(handle_), data, ask, &n, &at) && ::GetLastError() != ERROR_HANDLE_EOF)
+        return lastError();
+    got = n;
+    return seekToEnd();
+}
+
+std::error_code File::truncate(std::uint64_t size)
+{
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFilePointerEx(handleOf(handle_), to, nullptr, FILE_BEGIN) ||
+        !::SetEndOfFile(handleOf(handle_))) {
+        return lastError();
+    }
+    return {};
+}
+
+std::error_code File::seekToEnd()
+{
+    LARGE_INTEGER none{};
+    if (!::SetFilePointerEx(handleOf(handle_), none, nullptr, FILE_END)) return lastError();
     return {};
 }
 

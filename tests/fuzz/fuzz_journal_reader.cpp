@@ -3,10 +3,14 @@
 // an editor). The first byte picks where the bytes are cut into pieces, as reads of a file
 // cut them. What holds: the lines do not depend on the pieces; every line that parses is
 // written back as a line that parses to the same values; the file read from disk gives the
-// same lines; a report over it counts exactly the samples of those lines.
+// same lines; a report over it counts exactly the samples of those lines that its day has room
+// for, in order (a line's last sample starting before 25:00, the day's total within 24 hours,
+// or up to an hour more or less as the clock's offset moved since the first line).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(tornWhole == tornPieces);
     FUZZ_CHECK(tornWhole == (!bytes.empty() && bytes.back() != '\n'));
 
-    std::int64_t samples = 0, skipped = 0;
+    std::int64_t samples = 0, skipped = 0, taken = 0;
+    std::optional<int> firstOffset;
     std::vector<core::JournalLine> parsed;
     for (const std::string& text : whole) {
         const std::optional<core::JournalLine> line = core::ParseJournalLine(text);
@@ -62,6 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(back.has_value());
         FUZZ_CHECK(*back == *line);
         parsed.push_back(*line);
+        if (!firstOffset) firstOffset = line->utcOffsetSeconds;
+        const std::int64_t shift = std::clamp<std::int64_t>(
+            std::int64_t{*firstOffset} - line->utcOffsetSeconds, -3600, 3600);
+        const std::int64_t lastStart = line->secondOfDay + (std::int64_t{line->samples} - 1) * 3;
+        if (lastStart >= 90000 || taken + line->samples > (86400 + shift) / 3) {
+            ++skipped;
+            continue;
+        }
+        taken += line->samples;
         if (line->kind == core::JournalKind::Window) samples += line->samples;
     }
 
@@ -82,5 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(report.days.size() == 1);
     FUZZ_CHECK(report.days[0].samples == samples);
     FUZZ_CHECK(report.skippedLines == skipped);
+    FUZZ_CHECK(report.days[0].samples + report.days[0].awaySamples + report.days[0].pausedSamples <=
+               30000);
     return 0;
 }
