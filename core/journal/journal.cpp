@@ -4,6 +4,7 @@
 #include <array>
 #include <system_error>
 
+#include "core/journal/journal_owner.h"
 #include "core/text.h"
 
 namespace dwellmark::core {
@@ -34,8 +35,8 @@ std::optional<std::string> MachineNameProblem(std::string_view name)
     return std::nullopt;
 }
 
-Journal::Journal(fs::path machineFolder, const LocalTimeZone& zone)
-    : machineFolder_(std::move(machineFolder)), zone_(zone)
+Journal::Journal(fs::path machineFolder, const LocalTimeZone& zone, std::string owner)
+    : machineFolder_(std::move(machineFolder)), zone_(zone), owner_(std::move(owner))
 {
 }
 
@@ -108,9 +109,19 @@ void Journal::write()
 {
     // The run in progress is written as it stands; its next sample starts a new line.
     open_ = false;
+    if (runs_.empty()) return;
     try {
+        if (!owner_.empty()) {
+            try {
+                ClaimJournalFolder(machineFolder_, owner_);
+            } catch (const JournalRefused&) {
+                // Kept, they would pile up for as long as the folder is another's.
+                runs_.clear();
+                throw;
+            }
+        }
         AppendJournalRuns(machineFolder_, runs_, zone_);
-    } catch (const JournalLinkRefused& refusal) {
+    } catch (const JournalRefused& refusal) {
         // Every save would say it again; once is enough.
         if (refusalsSaid_.insert(refusal.what()).second) throw;
     }

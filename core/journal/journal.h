@@ -27,7 +27,9 @@ public:
     // Samples further apart than this start a new line: the computer slept, or the clock moved.
     static constexpr std::int64_t kLongestGapSeconds = 12;
 
-    Journal(std::filesystem::path machineFolder, const LocalTimeZone& zone);
+    // `owner`: the data folder's name (DataFolderOwnerName); the folder is written only while
+    // it belongs to that data folder. Empty: no owner is asked for.
+    Journal(std::filesystem::path machineFolder, const LocalTimeZone& zone, std::string owner = {});
 
     const std::filesystem::path& machineFolder() const { return machineFolder_; }
 
@@ -42,8 +44,9 @@ public:
     bool addSpanSample(std::int64_t unixSeconds, JournalKind kind);
 
     // Appends what waits to the day files. Throws FileError; what was not written waits for
-    // the next call. A day file or machine folder that is a link is never written through:
-    // its lines are dropped, and JournalLinkRefused is thrown the first time only.
+    // the next call. A day file or machine folder that is a link is never written through, a
+    // machine folder that belongs to another data folder never written: the lines are
+    // dropped, and JournalRefused is thrown the first time only.
     void write();
     // Forgets what waits and removes this machine's folder (other machines' stay). Reports
     // nothing: what cannot be removed stays.
@@ -57,6 +60,7 @@ private:
 
     std::filesystem::path machineFolder_;
     const LocalTimeZone& zone_;
+    std::string owner_;
     std::vector<JournalRun> runs_;
     std::set<std::string> refusalsSaid_;
     bool open_ = false;  // the last run may still grow

@@ -36,11 +36,17 @@ std::vector<DayLine> SplitRunAtMidnight(const JournalRun& run, const LocalTimeZo
 // The file of one day in a machine's folder: "YYYY-MM-DD.tsv".
 std::filesystem::path JournalDayFile(const std::filesystem::path& machineFolder, CivilDate date);
 
-// A day file or the machine's folder is a link (on Windows a symbolic link or a junction),
-// which the journal never writes through; what() names it.
-class JournalLinkRefused : public FileError {
+// The journal may never write there, whatever the next try; what() says why for the user.
+class JournalRefused : public FileError {
 public:
     using FileError::FileError;
+};
+
+// A day file or the machine's folder is a link (on Windows a symbolic link or a junction),
+// which the journal never writes through; what() names it.
+class JournalLinkRefused : public JournalRefused {
+public:
+    using JournalRefused::JournalRefused;
 };
 
 // Appends runs to the files of their days in `machineFolder` (created when missing). Each

@@ -11,6 +11,7 @@
 #include "core/days/day_totals_cache.h"
 #include "core/days/report_formats.h"
 #include "core/journal/journal.h"
+#include "core/journal/journal_owner.h"
 #include "core/journal/journal_reader.h"
 #include "core/text.h"
 #include "journal_support.h"
@@ -314,3 +315,37 @@ TEST(HostileJournal, MachineNameThatIsNoUtf8IsLeftOut)
     EXPECT_TRUE(MachineNameProblem(bad).has_value());
 }
 #endif
+
+// Two data folders with the same machine name: the folder belongs to the first that wrote it;
+// the second writes nothing there and says so once, so that no day counts twice.
+TEST(HostileJournal, MachineFolderBelongsToOneDataFolder)
+{
+    ScratchFolder scratch;
+    const fs::path journal = scratch.file("journal");
+    const std::string first = DataFolderOwnerName(scratch.file("first") + "-owner.txt");
+    const std::string second = DataFolderOwnerName(scratch.file("second") + "-owner.txt");
+    ASSERT_NE(first, second);
+    EXPECT_EQ(DataFolderOwnerName(scratch.file("first") + "-owner.txt"), first);  // kept
+
+    // A folder of an older version, without owner: the first writer claims it.
+    writeAll(JournalDayFile(journal / "box", kDay),
+             "08:00:00+01:00\t2\t.\tOld | app\tapp /usr/bin/app\n");
+    const FixedZone zone(3600);
+    Journal one(journal / "box", zone, first);
+    Journal two(journal / "box", zone, second);
+    const auto sample = [](Journal& journal, int minute) {
+        journal.addSample(Utc(kDay, 8, minute, 0), u"Page | app", u"app", u"/usr/bin/app",
+                          RuleSign::None);
+    };
+    sample(one, 10);
+    one.write();
+    EXPECT_EQ(JournalFolderOwner(journal / "box"), first);
+    sample(two, 10);
+    EXPECT_THROW(two.write(), JournalFolderTaken);
+    EXPECT_TRUE(two.waitingRuns().empty());
+    sample(two, 11);
+    EXPECT_NO_THROW(two.write());  // said once
+    sample(one, 11);
+    one.write();
+    EXPECT_EQ(reportOf(journal).days.at(0).samples, 4);
+}

@@ -266,6 +266,10 @@ QStringList TfrmMain::saveAllFiles()
     if (cbxPurgeHistoryOnExit->isChecked()) {
         attempt([this] { btnPurgeClick(false); });
     } else {
+        // The journal before the history: a kill between them leaves the journal ahead of the
+        // history, never behind it, and one during the journal's write tears only samples the
+        // history has not saved either.
+        attempt([this] { appendJournal(); });
         auto save = [this, &attempt](const QString& name, auto&& write) {
             if (unreadableDataFiles_.contains(name)) return;
             attempt([&] { write(osPath(dataFilePath(name))); });
@@ -282,7 +286,6 @@ QStringList TfrmMain::saveAllFiles()
     }
     attempt([this] { SaveRuleListToFile(); });
     attempt([this] { SaveSettings(); });
-    attempt([this] { appendJournal(); });
     return failures;
 }
 

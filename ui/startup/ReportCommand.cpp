@@ -15,9 +15,13 @@
 #include "core/days/day_report.h"
 #include "core/days/period.h"
 #include "core/days/report_formats.h"
+#include "core/journal/journal_owner.h"
 #include "core/journal/local_time.h"
 
 using namespace dwellmark;
+
+// The machine's name of the journal as the settings file gives it (MainFormJournal.cpp).
+QString journalMachineName(const QString& settingsFile, QString* refusal);
 
 namespace {
 
@@ -27,6 +31,33 @@ int mistake(const QString& text)
 {
     std::fprintf(stderr, "dwellmark: %s\n", text.toLocal8Bit().constData());
     return kReportMistake;
+}
+
+// This data folder's own machine folder belongs to another data folder (two that use one
+// machine name): the tracker writes no journal there, and the report says why this data
+// folder's time is missing from it.
+void noteJournalOwner(const QString& journalFolder)
+{
+    const QString dataFolder = QFileInfo(journalFolder).absolutePath() + QLatin1Char('/');
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString base =
+        program.completeSuffix().isEmpty() ? program.fileName() : program.completeBaseName();
+    const QString machine = journalMachineName(dataFolder + base + QStringLiteral(".ini"), nullptr);
+    const std::filesystem::path ownerFile(
+        osPath(dataFolder + QString::fromUtf8(core::kDataFolderOwnerFile)));
+    const std::filesystem::path machineFolder(osPath(journalFolder + QLatin1Char('/') + machine));
+    try {
+        if (!QFileInfo::exists(qtPath(ownerFile.string()))) return;
+        const std::optional<std::string> owner = core::JournalFolderOwner(machineFolder);
+        if (owner && *owner != core::DataFolderOwnerName(ownerFile)) {
+            std::fprintf(stderr,
+                         "dwellmark: the journal folder %s belongs to another data folder that "
+                         "uses the machine name \"%s\": this data folder's time is not in it.\n",
+                         machineFolder.string().c_str(), machine.toUtf8().constData());
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "dwellmark: %s\n", error.what());
+    }
 }
 
 }  // namespace
@@ -83,10 +114,15 @@ int runReportCommand(const CommandLine& command, int argc, char* argv[])
     const std::string bytes = core::WriteReport(report, format.value_or(core::ReportFormat::Text));
     if (report.skippedLines > 0) {
         std::fprintf(stderr,
-                     "dwellmark: %lld line(s) of the journal were of another shape and are left "
-                     "out.\n",
+                     "dwellmark: %lld line(s) of the journal were of another shape or beyond "
+                     "their day's length and are left out.\n",
                      static_cast<long long>(report.skippedLines));
     }
+    for (const core::JournalNotice& skipped : report.skippedFiles) {
+        std::fprintf(stderr, "dwellmark: left out %s: %s.\n", skipped.file.c_str(),
+                     skipped.reason.c_str());
+    }
+    if (command.journalFolder.isEmpty()) noteJournalOwner(journalFolder);
 
     if (command.outputFile.isEmpty()) {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
