@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/journal/journal_owner.h"
+#include "core/os/system.h"
 #include "core/text.h"
 
 namespace dwellmark::core {
@@ -131,7 +132,17 @@ void Journal::purge()
 {
     runs_.clear();
     open_ = false;
+    // Another data folder's journal is not this one's to remove, nor anything behind a link.
+    try {
+        if (!owner_.empty()) {
+            const std::optional<std::string> current = JournalFolderOwner(machineFolder_);
+            if (current && *current != owner_) return;
+        }
+    } catch (const FileError&) {
+        return;
+    }
     std::error_code ignored;
+    if (os::IsLink(machineFolder_.string())) return;
     fs::remove_all(machineFolder_, ignored);
 }
 

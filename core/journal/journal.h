@@ -48,8 +48,9 @@ public:
     // machine folder that belongs to another data folder never written: the lines are
     // dropped, and JournalRefused is thrown the first time only.
     void write();
-    // Forgets what waits and removes this machine's folder (other machines' stay). Reports
-    // nothing: what cannot be removed stays.
+    // Forgets what waits and removes this machine's folder (other machines' stay, and so
+    // does a folder of another data folder's or a link). Reports nothing: what cannot be
+    // removed stays.
     void purge();
 
     const std::vector<JournalRun>& waitingRuns() const { return runs_; }

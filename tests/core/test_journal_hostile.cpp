@@ -3,6 +3,7 @@
 // made to hold too much, unreadable files, names that are no UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,12 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void writeAll(const fs::path& path, const std::string& bytes)
 {
     fs::create_directories(path.parent_path());
@@ -50,6 +45,13 @@ DayReport reportOf(const fs::path& journal, CivilDate from = kDay, CivilDate to 
     return BuildDayReport(request);
 }
 
+#ifndef _WIN32
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 JournalRun windowRun(std::int64_t start, std::int32_t samples, std::u16string window)
 {
     JournalRun run;
@@ -65,53 +67,11 @@ bool isUtf8(const std::string& text)
 {
     return toUtf8(fromUtf8(text)) == text;
 }
+#endif
 
 }  // namespace
 
-// The hostile journals of tests/data/hostile_journals (also seeds of the reader's fuzz
-// target): each day counts no more than its length allows, and every line a real clock could
-// have written counts whole.
-TEST(HostileJournal, ADayHoldsNoMoreThanItsLength)
-{
-    struct Case {
-        const char* file;
-        std::int64_t samples;
-        std::int64_t away;
-        std::int64_t paused;
-        std::int64_t skipped;
-    };
-    const Case cases[] = {
-        // One line of 2,147,483,647 samples would be 74,565 days.
-        {"huge-count.tsv", 20, 0, 0, 1},
-        // A line whose last sample starts after 25:00 by its start; a negative count.
-        {"past-day-end.tsv", 20, 0, 0, 2},
-        // Lines all at midnight: the day is full at 28,800 samples (24 hours), away included.
-        {"day-full.tsv", 28800, 0, 0, 3},
-        // 25 hours on the day summer time ends, 23 on the day it begins.
-        {"summer-time-ends.tsv", 29999, 0, 1, 1},
-        {"summer-time-begins.tsv", 27600, 0, 0, 1},
-        // The clock set back five minutes: both lines are real.
-        {"clock-set-back.tsv", 300, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        ScratchFolder scratch;
-        const fs::path journal = scratch.file("journal");
-        writeAll(JournalDayFile(journal / "box", kDay),
-                 readAll(fs::path(DWELLMARK_TEST_DATA) / "hostile_journals" / c.file));
-        const DayReport report = reportOf(journal);
-        EXPECT_EQ(report.days.at(0).samples, c.samples);
-        EXPECT_EQ(report.days.at(0).awaySamples, c.away);
-        EXPECT_EQ(report.days.at(0).pausedSamples, c.paused);
-        EXPECT_EQ(report.skippedLines, c.skipped);
-        // The Days page adds up the same.
-        DayTotalsCache cache(journal);
-        const DaysSummary summary = cache.summarize({kDay, kDay}, "", 5);
-        EXPECT_EQ(summary.days.at(0).samples, c.samples);
-    }
-}
-
-// Two million one-sample lines at one moment, each with its own window: only a day's worth is
+// Forty thousand one-sample lines at one moment, each with its own window: only a day's worth is
 // counted, and only their keys are kept.
 TEST(HostileJournal, LinesAfterAFullDayAddNoKeys)
 {
@@ -152,6 +112,52 @@ TEST(HostileJournal, KeysOfADayAreBounded)
 }
 
 #ifndef _WIN32
+// The hostile journals of tests/data/hostile_journals (also seeds of the reader's fuzz
+// target; the fixtures' path is the build machine's, which Wine's programs may not reach):
+// each day counts no more than its length allows, and every line a real clock could
+// have written counts whole.
+TEST(HostileJournal, ADayHoldsNoMoreThanItsLength)
+{
+    struct Case {
+        const char* file;
+        std::int64_t samples;
+        std::int64_t away;
+        std::int64_t paused;
+        std::int64_t skipped;
+    };
+    const Case cases[] = {
+        // One line of 2,147,483,647 samples would be 74,565 days.
+        {"huge-count.tsv", 20, 0, 0, 1},
+        // A line whose last sample starts after 25:00 by its start; a negative count.
+        {"past-day-end.tsv", 20, 0, 0, 2},
+        // Lines all at midnight: the day is full at 28,800 samples (24 hours), away included.
+        {"day-full.tsv", 28800, 0, 0, 3},
+        // 25 hours on the day summer time ends, 23 on the day it begins.
+        {"summer-time-ends.tsv", 29999, 0, 1, 1},
+        {"summer-time-begins.tsv", 27600, 0, 0, 1},
+        // The clock set back five minutes: both lines are real.
+        {"clock-set-back.tsv", 300, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScratchFolder scratch;
+        const fs::path journal = scratch.file("journal");
+        const std::string bytes =
+            readAll(fs::path(DWELLMARK_TEST_DATA) / "hostile_journals" / c.file);
+        ASSERT_FALSE(bytes.empty());
+        writeAll(JournalDayFile(journal / "box", kDay), bytes);
+        const DayReport report = reportOf(journal);
+        EXPECT_EQ(report.days.at(0).samples, c.samples);
+        EXPECT_EQ(report.days.at(0).awaySamples, c.away);
+        EXPECT_EQ(report.days.at(0).pausedSamples, c.paused);
+        EXPECT_EQ(report.skippedLines, c.skipped);
+        // The Days page adds up the same.
+        DayTotalsCache cache(journal);
+        const DaysSummary summary = cache.summarize({kDay, kDay}, "", 5);
+        EXPECT_EQ(summary.days.at(0).samples, c.samples);
+    }
+}
+
 // What a real clock writes across the days summer time begins and ends, one sample every
 // 3 seconds all day long, counts whole: 27,600 and 30,000 samples.
 TEST(HostileJournal, EveryRealSampleOfASummerTimeDayCounts)
@@ -348,4 +354,9 @@ TEST(HostileJournal, MachineFolderBelongsToOneDataFolder)
     sample(one, 11);
     one.write();
     EXPECT_EQ(reportOf(journal).days.at(0).samples, 4);
+    // Nor does the second's purge remove the first's journal.
+    two.purge();
+    EXPECT_EQ(reportOf(journal).days.at(0).samples, 4);
+    one.purge();
+    EXPECT_FALSE(fs::exists(journal / "box"));
 }
