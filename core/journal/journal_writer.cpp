@@ -48,6 +48,12 @@ void appendDay(const fs::path& path, const std::string& bytes)
 {
     // Never through a link: one planted by a sync peer would have the journal cut and append
     // to any file of the user's. Never a FIFO or a device either: that could block or worse.
+    std::error_code kindError;
+    const fs::file_status own = fs::symlink_status(path, kindError);
+    if (fs::is_symlink(own))
+        throw JournalLinkRefused(std::string(kLinkRefusal) + path.string() + "\".");
+    // Not even opened when it is something else: opening a device can have effects of its own.
+    if (fs::exists(own) && !fs::is_regular_file(own)) fail(path, "It is not a regular file");
     os::File file;
     if (const std::error_code error = os::File::openForAppending(path.string(), file)) {
         if (error == std::errc::too_many_symbolic_link_levels || os::IsLink(path.string()))
