@@ -7,6 +7,7 @@
 #include "core/journal/journal_owner.h"
 #include "core/os/system.h"
 #include "core/text.h"
+#include "core/text_file.h"
 
 namespace dwellmark::core {
 
@@ -36,8 +37,8 @@ std::optional<std::string> MachineNameProblem(std::string_view name)
     return std::nullopt;
 }
 
-Journal::Journal(fs::path machineFolder, const LocalTimeZone& zone, std::string owner)
-    : machineFolder_(std::move(machineFolder)), zone_(zone), owner_(std::move(owner))
+Journal::Journal(fs::path machineFolder, const LocalTimeZone& zone, fs::path ownerFile)
+    : machineFolder_(std::move(machineFolder)), zone_(zone), ownerFile_(std::move(ownerFile))
 {
 }
 
@@ -112,6 +113,8 @@ void Journal::write()
     open_ = false;
     if (runs_.empty()) return;
     try {
+        // Made only once there is something to write: a start that ends at once leaves no file.
+        if (!ownerFile_.empty() && owner_.empty()) owner_ = DataFolderOwnerName(ownerFile_);
         if (!owner_.empty()) {
             try {
                 ClaimJournalFolder(machineFolder_, owner_);
@@ -134,10 +137,11 @@ void Journal::purge()
     open_ = false;
     // Another data folder's journal is not this one's to remove, nor anything behind a link.
     try {
-        if (!owner_.empty()) {
-            const std::optional<std::string> current = JournalFolderOwner(machineFolder_);
-            if (current && *current != owner_) return;
-        }
+        if (owner_.empty() && !ownerFile_.empty() && FileExists(ownerFile_.string()))
+            owner_ = DataFolderOwnerName(ownerFile_);
+        const std::optional<std::string> current =
+            ownerFile_.empty() ? std::nullopt : JournalFolderOwner(machineFolder_);
+        if (current && *current != owner_) return;
     } catch (const FileError&) {
         return;
     }

@@ -27,9 +27,11 @@ public:
     // Samples further apart than this start a new line: the computer slept, or the clock moved.
     static constexpr std::int64_t kLongestGapSeconds = 12;
 
-    // `owner`: the data folder's name (DataFolderOwnerName); the folder is written only while
-    // it belongs to that data folder. Empty: no owner is asked for.
-    Journal(std::filesystem::path machineFolder, const LocalTimeZone& zone, std::string owner = {});
+    // `ownerFile`: the data folder's name file (see DataFolderOwnerName), made at the first
+    // write; the folder is written only while it belongs to that data folder. Empty: no owner
+    // is asked for.
+    Journal(std::filesystem::path machineFolder, const LocalTimeZone& zone,
+            std::filesystem::path ownerFile = {});
 
     const std::filesystem::path& machineFolder() const { return machineFolder_; }
 
@@ -61,7 +63,8 @@ private:
 
     std::filesystem::path machineFolder_;
     const LocalTimeZone& zone_;
-    std::string owner_;
+    std::filesystem::path ownerFile_;
+    std::string owner_;  // read from ownerFile_ at the first write
     std::vector<JournalRun> runs_;
     std::set<std::string> refusalsSaid_;
     bool open_ = false;  // the last run may still grow

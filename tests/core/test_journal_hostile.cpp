@@ -328,29 +328,31 @@ TEST(HostileJournal, MachineFolderBelongsToOneDataFolder)
 {
     ScratchFolder scratch;
     const fs::path journal = scratch.file("journal");
-    const std::string first = DataFolderOwnerName(scratch.file("first") + "-owner.txt");
-    const std::string second = DataFolderOwnerName(scratch.file("second") + "-owner.txt");
-    ASSERT_NE(first, second);
-    EXPECT_EQ(DataFolderOwnerName(scratch.file("first") + "-owner.txt"), first);  // kept
+    const fs::path firstFile = scratch.file("first-owner.txt");
+    const fs::path secondFile = scratch.file("second-owner.txt");
 
     // A folder of an older version, without owner: the first writer claims it.
     writeAll(JournalDayFile(journal / "box", kDay),
              "08:00:00+01:00\t2\t.\tOld | app\tapp /usr/bin/app\n");
     const FixedZone zone(3600);
-    Journal one(journal / "box", zone, first);
-    Journal two(journal / "box", zone, second);
+    Journal one(journal / "box", zone, firstFile);
+    Journal two(journal / "box", zone, secondFile);
+    EXPECT_FALSE(fs::exists(firstFile));  // made at the first write, not before
     const auto sample = [](Journal& journal, int minute) {
         journal.addSample(Utc(kDay, 8, minute, 0), u"Page | app", u"app", u"/usr/bin/app",
                           RuleSign::None);
     };
     sample(one, 10);
     one.write();
+    const std::string first = DataFolderOwnerName(firstFile);  // kept from the write
+    EXPECT_EQ(first.size(), 32u);
     EXPECT_EQ(JournalFolderOwner(journal / "box"), first);
     sample(two, 10);
     EXPECT_THROW(two.write(), JournalFolderTaken);
     EXPECT_TRUE(two.waitingRuns().empty());
     sample(two, 11);
     EXPECT_NO_THROW(two.write());  // said once
+    EXPECT_NE(DataFolderOwnerName(secondFile), first);
     sample(one, 11);
     one.write();
     EXPECT_EQ(reportOf(journal).days.at(0).samples, 4);

@@ -60,16 +60,10 @@ void TfrmMain::startJournal()
     const QString machine = journalMachineName(settingsFilePath(), &refusal);
     // Whose the machine's folder is: a second data folder with the same machine name writes
     // no journal there (said at its first save), rather than doubling every report.
-    std::string owner;
-    try {
-        owner = core::DataFolderOwnerName(std::filesystem::path(
-            osPath(dataFilePath(QString::fromUtf8(core::kDataFolderOwnerFile)))));
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "Dwellmark: %s\n", error.what());
-    }
     journal_ = std::make_unique<core::Journal>(
         std::filesystem::path(osPath(dataFilePath(QStringLiteral("journal/") + machine))),
-        localZone(), owner);
+        localZone(),
+        std::filesystem::path(osPath(dataFilePath(QString::fromUtf8(core::kDataFolderOwnerFile)))));
     daysPage->setJournal(dataFilePath(QStringLiteral("journal")), machine);
     if (!refusal.isEmpty()) {
         std::fprintf(stderr, "Dwellmark: %s\n", refusal.toLocal8Bit().constData());
