@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The README's commands on a clean Debian 12, as a new user runs them: a minimal bookworm made
-# with debootstrap from the system's own Debian archive, the clone's tracked files copied in, then
+# with debootstrap from the system's own Debian archive, the clone's tracked files copied into
+# /root/dwellmark (root's home, mode 0700), then
 #   scripts/install-deps build run, scripts/build,
 #   scripts/package and apt-get install ./build/dwellmark_*.deb,
 #   scripts/run on Xvfb: the window "Dwellmark" appears and SIGTERM ends the program cleanly.
@@ -218,6 +219,9 @@ echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/dwellmark-check-unsafe-io"
 # apt in the chroot downloads as its own _apt user into the shared package cache.
 apt_uid=$(awk -F: '$1 == "_apt" { print $3 }' "$root/etc/passwd")
 [ -n "$apt_uid" ] && chown "$apt_uid" "$cache/apt-archives/partial"
+# The clone lies in root's home, closed to other users as a new root's clone is, so the
+# commands are shown to need no folder that others can read.
+chmod 700 "$root/root"
 mkdir -p "$root/root/dwellmark"
 git -c safe.directory='*' -C "$source_dir" ls-files -z |
   tar -C "$source_dir" --null --ignore-failed-read -T - -cf - 2>/dev/null |
