@@ -34,5 +34,9 @@ std::string ReportHtml(const DayReport& report);
 std::string DurationText(std::int64_t seconds);
 // "12.5%" of `part` in `whole` (0.0% when whole is 0).
 std::string ShareText(std::int64_t part, std::int64_t whole);
+// `value` with `decimals` digits after a point, rounded as printf rounds in the "C" locale,
+// whatever locale the program runs in: a decimal comma would break the CSV, the JSON and the
+// page's chart data alike.
+std::string DecimalText(double value, int decimals);
 
 }  // namespace dwellmark::core

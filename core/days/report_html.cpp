@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
-#include <cstdio>
 
+#include "core/days/application_colours.h"
 #include "core/days/chart_script.h"
 #include "core/days/json_text.h"
 #include "core/days/report_formats.h"
@@ -42,10 +42,7 @@ void appendHtml(std::string& out, std::string_view text)
 
 std::string hours(std::int64_t samples)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f",
-                  static_cast<double>(samples * kReportSecondsPerSample) / 3600.0);
-    return text;
+    return DecimalText(static_cast<double>(samples * kReportSecondsPerSample) / 3600.0, 4);
 }
 
 std::string duration(std::int64_t samples)
@@ -88,22 +85,44 @@ int signNumber(RuleSign sign)
     return 0;
 }
 
-// What the charts draw, as JSON for the page's script.
+// What the charts draw, as JSON for the page's script. Each application is named by its
+// program's file name, with its whole key for the tooltips, and drawn in its own colour in
+// every chart.
 std::string chartData(const DayReport& report, const std::vector<KeyTotal>& applications)
 {
     const std::size_t dayCount = report.days.size();
     std::vector<std::string> days;
     for (const ReportDay& day : report.days) days.push_back(DateText(day.date));
 
+    std::vector<std::string> colourOf(report.applications.size(),
+                                      ColourHex(kOtherApplicationsColour));
+    {
+        std::vector<std::pair<std::string_view, std::int64_t>> ranked;
+        for (const KeyTotal& t : applications)
+            ranked.emplace_back(report.applications[t.key], t.samples);
+        const std::vector<std::size_t> slots = ApplicationColourSlots(ranked);
+        for (std::size_t i = 0; i < applications.size(); ++i)
+            colourOf[applications[i].key] = ColourHex(ApplicationPalette()[slots[i]]);
+    }
+    const auto fileName = [&](std::uint32_t application) {
+        return std::string(ApplicationFileName(report.applications[application]));
+    };
+
     const std::size_t stacked = std::min(applications.size(), kStackedApplications);
     std::vector<std::int64_t> slot(report.applications.size(), static_cast<std::int64_t>(stacked));
-    std::vector<std::string> stackNames;
+    std::vector<std::string> stackNames, stackKeys, stackColours;
     for (std::size_t i = 0; i < stacked; ++i) {
-        slot[applications[i].key] = static_cast<std::int64_t>(i);
-        stackNames.push_back(report.applications[applications[i].key]);
+        const std::uint32_t key = applications[i].key;
+        slot[key] = static_cast<std::int64_t>(i);
+        stackNames.push_back(fileName(key));
+        stackKeys.push_back(report.applications[key]);
+        stackColours.push_back(colourOf[key]);
     }
-    const bool other = applications.size() > stacked;
-    if (other) stackNames.push_back("Other");
+    if (applications.size() > stacked) {
+        stackNames.push_back("Other");
+        stackKeys.push_back(std::to_string(applications.size() - stacked) + " other applications");
+        stackColours.push_back(ColourHex(kOtherApplicationsColour));
+    }
     std::vector<std::vector<std::int64_t>> stack(stackNames.size(),
                                                  std::vector<std::int64_t>(dayCount, 0));
     for (const ReportRow& row : report.rows) {
@@ -117,7 +136,7 @@ std::string chartData(const DayReport& report, const std::vector<KeyTotal>& appl
     }
 
     // The timeline: one row per day and machine that holds anything.
-    std::vector<std::string> labels, timelineApps;
+    std::vector<std::string> labels, timelineApps, timelineKeys, timelineColours;
     std::vector<std::int64_t> appSlot(report.applications.size(), -1);
     std::string spans = "[";
     std::int64_t lastRow = -1;
@@ -136,18 +155,18 @@ std::string chartData(const DayReport& report, const std::vector<KeyTotal>& appl
             std::int64_t& s = appSlot[span.application];
             if (s < 0) {
                 s = static_cast<std::int64_t>(timelineApps.size());
-                timelineApps.push_back(report.applications[span.application]);
+                timelineApps.push_back(fileName(span.application));
+                timelineKeys.push_back(report.applications[span.application]);
+                timelineColours.push_back(colourOf[span.application]);
             }
             app = s;
         }
         if (spans.size() > 1) spans.push_back(',');
-        char text[96];
         const double start = span.startSecond / 3600.0;
         const double end = std::min(24.0, (span.startSecond + span.samples * 3.0) / 3600.0);
-        std::snprintf(text, sizeof text, "[%lld,%.4f,%.4f,%lld,%d]",
-                      static_cast<long long>(lastRow), start, end, static_cast<long long>(app),
-                      signNumber(span.sign));
-        spans += text;
+        spans += "[" + std::to_string(lastRow) + "," + DecimalText(start, 4) + "," +
+                 DecimalText(end, 4) + "," + std::to_string(app) + "," +
+                 std::to_string(signNumber(span.sign)) + "]";
     }
     spans += "]";
 
@@ -155,6 +174,10 @@ std::string chartData(const DayReport& report, const std::vector<KeyTotal>& appl
     appendStrings(out, days);
     out += ",\"stackApps\":";
     appendStrings(out, stackNames);
+    out += ",\"stackKeys\":";
+    appendStrings(out, stackKeys);
+    out += ",\"stackColours\":";
+    appendStrings(out, stackColours);
     out += ",\"stack\":[";
     for (std::size_t i = 0; i < stack.size(); ++i) {
         if (i) out.push_back(',');
@@ -168,6 +191,10 @@ std::string chartData(const DayReport& report, const std::vector<KeyTotal>& appl
     appendStrings(out, labels);
     out += ",\"timelineApps\":";
     appendStrings(out, timelineApps);
+    out += ",\"timelineKeys\":";
+    appendStrings(out, timelineKeys);
+    out += ",\"timelineColours\":";
+    appendStrings(out, timelineColours);
     out += ",\"spans\":" + spans + "}";
     return out;
 }
@@ -193,9 +220,11 @@ constexpr std::string_view kScript = R"(
   Chart.defaults.borderColor = css.getPropertyValue('--grid');
   Chart.defaults.animation = false;
   Chart.defaults.maintainAspectRatio = false;
-  var palette = ['#4e79a7', '#f28e2b', '#e15759', '#76b7b2', '#59a14f', '#edc948', '#b07aa1',
-                 '#ff9da7', '#9c755f', '#86bcb6', '#d37295', '#a0cbe8'];
-  function colour(i) { return i === -1 ? '#9e9e9e' : i === -2 ? '#c8c8c8' : palette[i % palette.length]; }
+  function colour(i) { return i === -1 ? '#9e9e9e' : i === -2 ? '#c8c8c8' : data.timelineColours[i]; }
+  // A legend names the program; pointing at it gives the whole application key.
+  var legend = {
+    onHover: function (e, item, l) { l.chart.canvas.title = l.chart.data.datasets[item.datasetIndex].key || ''; },
+    onLeave: function (e, item, l) { l.chart.canvas.title = ''; } };
   function clock(h) { var m = Math.round(h * 60); return String(Math.floor(m / 60)).padStart(2, '0') + ':' + String(m % 60).padStart(2, '0'); }
   var signColour = ['rgba(0,0,0,0)', '#2e7d32', '#c62828', '#6a1b9a'];
 
@@ -208,6 +237,7 @@ constexpr std::string_view kScript = R"(
     var sets = [];
     groups.forEach(function (points, app) {
       sets.push({ label: app === -1 ? 'Away' : app === -2 ? 'Paused' : data.timelineApps[app],
+                  key: app < 0 ? '' : data.timelineKeys[app],
                   data: points, backgroundColor: colour(app),
                   borderColor: points.map(function (p) { return signColour[p.sign]; }),
                   borderWidth: 2, borderSkipped: false, grouped: false, barPercentage: 0.8 });
@@ -218,9 +248,9 @@ constexpr std::string_view kScript = R"(
       type: 'bar', data: { labels: data.timelineLabels, datasets: sets },
       options: { indexAxis: 'y',
         scales: { x: { min: 0, max: 24, ticks: { stepSize: 2, callback: function (v) { return v + ':00'; } } } },
-        plugins: { tooltip: { callbacks: { label: function (c) {
+        plugins: { legend: legend, tooltip: { callbacks: { label: function (c) {
           var sign = ['', ', positive rule', ', negative rule', ', both rules'][c.raw.sign];
-          return c.dataset.label + ' ' + clock(c.raw.x[0]) + '-' + clock(c.raw.x[1]) + sign; } } } } }
+          return (c.dataset.key || c.dataset.label) + ' ' + clock(c.raw.x[0]) + '-' + clock(c.raw.x[1]) + sign; } } } } }
     });
   } else {
     document.getElementById('timeline-box').textContent = 'No samples in this period.';
@@ -229,9 +259,11 @@ constexpr std::string_view kScript = R"(
   new Chart(document.getElementById('per-day'), {
     type: 'bar',
     data: { labels: data.days, datasets: data.stackApps.map(function (name, i) {
-      return { label: name, data: data.stack[i],
-               backgroundColor: name === 'Other' && i === data.stackApps.length - 1 ? '#bab0ac' : colour(i) }; }) },
-    options: { scales: { x: { stacked: true }, y: { stacked: true, title: { display: true, text: 'hours' } } } }
+      return { label: name, key: data.stackKeys[i], data: data.stack[i],
+               backgroundColor: data.stackColours[i] }; }) },
+    options: { scales: { x: { stacked: true }, y: { stacked: true, title: { display: true, text: 'hours' } } },
+      plugins: { legend: legend, tooltip: { callbacks: { title: function (items) {
+        return items.length ? items[0].dataset.key + ', ' + items[0].label : ''; } } } } }
   });
 
   new Chart(document.getElementById('points'), {

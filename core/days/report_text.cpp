@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The text and CSV forms of a report, and what the forms share.
-#include <cstdio>
+#include <charconv>
 #include <limits>
 
 #include "core/days/report_formats.h"
@@ -25,11 +25,49 @@ void appendCsvField(std::string& out, std::string_view field)
     out.push_back('"');
 }
 
+// `text` (UTF-8) for a terminal, escaped as the journal escapes keys: a backslash, tab, CR or
+// LF as \\, \t, \r, \n, another control character as \xHH; the C1 controls, which some
+// terminals obey as escape sequences, as \u0080 to \u009F. A title can then neither set the
+// terminal's title or colours nor start a line of its own in the table.
+std::string terminalText(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) {
+            const auto unit = static_cast<unsigned char>(text[i + 1]);
+            out += "\\u00";
+            out.push_back(kHex[unit >> 4]);
+            out.push_back(kHex[unit & 0xF]);
+            ++i;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
 std::string machineList(const DayReport& report)
 {
     if (report.machines.empty()) return "none";
     std::string text;
-    for (const std::string& name : report.machines) text += (text.empty() ? "" : ", ") + name;
+    for (const std::string& name : report.machines)
+        text += (text.empty() ? "" : ", ") + terminalText(name);
     return text;
 }
 
@@ -38,7 +76,7 @@ std::string periodLine(const DayReport& report)
     std::string text = DateText(report.period.from);
     if (report.period.to != report.period.from) text += " to " + DateText(report.period.to);
     if (!report.periodText.empty() && report.periodText != text)
-        text += " (" + report.periodText + ")";
+        text += " (" + terminalText(report.periodText) + ")";
     return text;
 }
 
@@ -83,9 +121,18 @@ std::string ShareText(std::int64_t part, std::int64_t whole)
 {
     const double share =
         whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f%%", share);
-    return text;
+    return DecimalText(share, 1) + "%";
+}
+
+std::string DecimalText(double value, int decimals)
+{
+    // Not printf: the program's locale (which Qt sets from the environment at start) would
+    // give "12,5" in German or French.
+    char text[400];
+    const std::to_chars_result made =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (made.ec != std::errc()) return "0";
+    return std::string(text, made.ptr);
 }
 
 std::string ReportText(const DayReport& report)
@@ -116,7 +163,7 @@ std::string ReportText(const DayReport& report)
             std::string share = ShareText(t.samples, total.samples);
             out += "  " + std::string(width - duration.size(), ' ') + duration + "  " +
                    std::string(share.size() < 6 ? 6 - share.size() : 0, ' ') + share + "  " +
-                   texts[t.key] + "\n";
+                   terminalText(texts[t.key]) + "\n";
         }
     };
     table("Applications", ApplicationTotals(report), report.applications);

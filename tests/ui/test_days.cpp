@@ -14,21 +14,29 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include "OsPath.h"
+#include "core/days/application_colours.h"
 #include "core/days/report_formats.h"
 #include "core/journal/journal_line.h"
 #include "core/journal/journal_writer.h"
@@ -121,6 +129,14 @@ QStringList rowNamed(QTableWidget* table, const QString& name)
     return {};
 }
 
+// Whether a series or bar set stands for `name`: an application's whole key, or the name of
+// the others.
+bool standsFor(const QObject* shown, const QString& shownName, const QString& name)
+{
+    const QString key = shown->property("applicationKey").toString();
+    return key.isEmpty() ? shownName == name : key == name;
+}
+
 // Seconds the timeline's bands of `name` cover, over every machine: the top edges of the
 // step lines, in hours.
 std::int64_t timelineSeconds(QChart* chart, const QString& name)
@@ -128,7 +144,7 @@ std::int64_t timelineSeconds(QChart* chart, const QString& name)
     double hours = 0.0;
     for (QAbstractSeries* series : chart->series()) {
         auto* area = qobject_cast<QAreaSeries*>(series);
-        if (!area || area->name() != name) continue;
+        if (!area || !standsFor(area, area->name(), name)) continue;
         const QList<QPointF> points = area->upperSeries()->points();
         const QList<QPointF> base = area->lowerSeries()->points();
         for (qsizetype i = 1; i < points.size(); ++i) {
@@ -146,7 +162,7 @@ std::vector<std::int64_t> barSeconds(QChart* chart, const QString& label)
         auto* bars = qobject_cast<QAbstractBarSeries*>(series);
         if (!bars) continue;
         for (QBarSet* set : bars->barSets()) {
-            if (set->label() != label) continue;
+            if (!standsFor(set, set->label(), label)) continue;
             std::vector<std::int64_t> seconds;
             for (int i = 0; i < set->count(); ++i)
                 seconds.push_back(std::llround(set->at(i) * 3600));
@@ -171,6 +187,9 @@ private slots:
     void chartColoursStandOutUnderLightAndDarkPalettes_data();
     void chartColoursStandOutUnderLightAndDarkPalettes();
     void todaysReportOpensTheHtmlReportOfToday();
+    void keysArePlainTextEverywhere();
+    void eachApplicationHasTheReportsColourInEveryChart();
+    void todaysReportWritesItsNumbersAlikeInEveryLocale();
 };
 
 namespace {
@@ -457,11 +476,17 @@ void DaysTest::chartColoursStandOutUnderLightAndDarkPalettes()
         QVERIFY(!chart->series().isEmpty());
         std::map<QString, QColor> colours;
         for (QAbstractSeries* series : chart->series()) {
+            // Told apart by the application's key, or the name of the others.
+            const auto nameOf = [](const QObject* shown, const QString& name) {
+                const QString key = shown->property("applicationKey").toString();
+                return key.isEmpty() ? name : key;
+            };
             QList<std::pair<QString, QColor>> drawn;
             if (auto* area = qobject_cast<QAreaSeries*>(series))
-                drawn << std::pair{area->name(), area->color()};
+                drawn << std::pair{nameOf(area, area->name()), area->color()};
             if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
-                for (QBarSet* set : bars->barSets()) drawn << std::pair{set->label(), set->color()};
+                for (QBarSet* set : bars->barSets())
+                    drawn << std::pair{nameOf(set, set->label()), set->color()};
             }
             for (const auto& [name, colour] : drawn) {
                 const double ratio = contrastRatio(colour.rgb(), background);
@@ -542,6 +567,179 @@ void DaysTest::todaysReportOpensTheHtmlReportOfToday()
     QVERIFY(QFileInfo::exists(second));
     QVERIFY(!QFileInfo::exists(file));
     QFile::remove(second);
+}
+
+namespace {
+
+// How Qt shows `text` where it takes markup for HTML: Qt Charts' names and labels always,
+// tooltips when the text looks like markup.
+QString rendered(const QString& text, bool alwaysHtml)
+{
+    if (!alwaysHtml && !Qt::mightBeRichText(text)) return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+// The array `name` of the HTML report's chart data, its strings without quotes.
+QStringList reportData(const QString& page, const QString& name)
+{
+    const QRegularExpressionMatch found =
+        QRegularExpression(QStringLiteral("\"%1\":\\[([^\\]]*)\\]").arg(name)).match(page);
+    QStringList items;
+    for (const QString& item : found.captured(1).split(u',', Qt::SkipEmptyParts))
+        items << item.mid(1, item.size() - 2);
+    return items;
+}
+
+}  // namespace
+
+// An application key "<b>BOLD</b><font color=red size=7>RED</font>" showed bold red text in
+// the timeline's legend: keys and machine names are plain text in legends, tooltips, tables
+// and axis labels.
+void DaysTest::keysArePlainTextEverywhere()
+{
+    const QString application = QStringLiteral("<b>BOLD</b><font color=red size=7>RED</font>");
+    const QString window = QStringLiteral("<a href=\"https://example.org/\">link</a> | x");
+    // No "<" in a folder name that Windows would take; an entity shows as well.
+    const QString machine = QStringLiteral("R&amp;D");
+    MainFormFixture f;
+    f.writeFile(QStringLiteral("dwellmark.ini"), "[Days]\nMachine=desk\n");
+    {
+        const std::filesystem::path folder =
+            std::filesystem::path(osPath(f.path(QStringLiteral("journal")))) / osPath(machine);
+        std::filesystem::create_directories(folder);
+        std::string bytes;
+        core::JournalLine line;
+        line.secondOfDay = 9 * 3600;
+        line.samples = 100;
+        line.windowKey = window.toStdU16String();
+        line.applicationKey = application.toStdU16String();
+        core::AppendJournalLine(bytes, line);
+        std::ofstream(core::JournalDayFile(folder, kTuesday), std::ios::binary) << bytes;
+    }
+    TfrmMain& form = f.create();
+    DaysPage* page = form.daysPage;
+    page->setToday([] { return kTuesday; });
+    page->showPeriod(QStringLiteral("today"), QString());
+    QVERIFY(QTest::qWaitFor([page] { return !page->busy(); }, 10000));
+    QVERIFY2(page->status->isHidden(), qPrintable(page->status->text()));
+
+    const QString fileName =
+        QString::fromStdString(std::string(core::ApplicationFileName(application.toStdString())));
+    int legends = 0;
+    for (QChartView* view : {page->charts->timeline, page->charts->applications}) {
+        for (QLegendMarker* marker : view->chart()->legend()->markers()) {
+            if (legendToolTip(marker).isEmpty()) continue;
+            ++legends;
+            QCOMPARE(rendered(marker->label(), true), fileName);
+            QCOMPARE(legendToolTip(marker), application);
+            // Pointing at the name shows the whole key, as it is.
+            emit marker->hovered(true);
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(rendered(QToolTip::text(), false), application);
+            emit marker->hovered(false);
+        }
+    }
+    QCOMPARE(legends, 2);
+    auto* machines =
+        qobject_cast<QCategoryAxis*>(page->charts->timeline->chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(machines);
+    QStringList shownMachines;
+    for (const QString& label : machines->categoriesLabels())
+        shownMachines << rendered(label, true);
+    QCOMPARE(shownMachines, QStringList{machine});
+    QCOMPARE(rendered(page->charts->timeline->chart()->title(), true),
+             QStringLiteral("Timeline of 2025-03-04"));
+    QCOMPARE(cell(page->applicationTable, 0, 0), application);
+    QCOMPARE(cell(page->windowTable, 0, 0), window);
+    QVERIFY(page->machine->findData(machine) >= 0);
+
+    // A period typed as markup is said back as it was typed.
+    page->showPeriod(QStringLiteral("<b>soon</b>"), QString());
+    QVERIFY(QTest::qWaitFor([page] { return !page->busy(); }, 10000));
+    QVERIFY(!page->status->isHidden());
+    QCOMPARE(page->status->textFormat(), Qt::PlainText);
+    QCOMPARE(page->totals->textFormat(), Qt::PlainText);
+}
+
+// In the HTML report an application was blue in the timeline and orange in the per-day bars,
+// and the Days page used other colours again: one colour per application, the report's, in
+// every chart; the legends name the program.
+void DaysTest::eachApplicationHasTheReportsColourInEveryChart()
+{
+    DaysFixture d;
+    QVERIFY(d.show(QStringLiteral("2025-03-03..2025-03-04"), QString()));
+    QPalette palette = d.page->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    d.page->setPalette(palette);
+
+    core::DayReportRequest request;
+    request.journalFolder = std::filesystem::path(osPath(d.f.path(QStringLiteral("journal"))));
+    request.period = {kMonday, kTuesday};
+    const QString html = QString::fromStdString(core::ReportHtml(core::BuildDayReport(request)));
+    const QStringList keys = reportData(html, QStringLiteral("stackKeys"));
+    const QStringList colours = reportData(html, QStringLiteral("stackColours"));
+    QCOMPARE(keys.size(), 2);
+    QCOMPARE(colours.size(), 2);
+    QVERIFY(colours[0] != colours[1]);
+
+    for (qsizetype a = 0; a < keys.size(); ++a) {
+        int drawn = 0;
+        for (QChartView* view : {d.page->charts->timeline, d.page->charts->applications}) {
+            for (QAbstractSeries* series : view->chart()->series()) {
+                QList<std::tuple<QObject*, QString, QColor>> shown;
+                if (auto* area = qobject_cast<QAreaSeries*>(series))
+                    shown << std::tuple{area, area->name(), area->color()};
+                if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+                    for (QBarSet* set : bars->barSets())
+                        shown << std::tuple{set, set->label(), set->color()};
+                }
+                for (const auto& [object, name, colour] : shown) {
+                    if (object->property("applicationKey").toString() != keys[a]) continue;
+                    ++drawn;
+                    QCOMPARE(colour.name(), colours[a]);
+                    QCOMPARE(name, keys[a].section(u' ', 0, 0));
+                }
+            }
+        }
+        // A band on each machine of the timeline's day that has it, and a bar set.
+        QCOMPARE(drawn, keys[a] == QString::fromStdU16String(kWriter) ? 3 : 2);
+    }
+}
+
+// Qt takes the locale of the environment for the whole program when it starts: under German
+// or French the page's chart data held decimal commas, and its charts were blank.
+void DaysTest::todaysReportWritesItsNumbersAlikeInEveryLocale()
+{
+    MainFormFixture f;
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const core::CivilDate today = core::SystemTimeZone().toLocal(now).date;
+    writeJournal(f.path(QStringLiteral("journal")), today);
+    TfrmMain& form = f.create();
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const auto restore = qScopeGuard([&before] { std::setlocale(LC_ALL, before.c_str()); });
+    const auto report = [&] {
+        form.TodaysReport1->trigger();
+        if (f.desktop.openedUrls.empty()) return std::string();
+        QFile html(QUrl(QString::fromStdU16String(f.desktop.openedUrls.back())).toLocalFile());
+        return html.open(QIODevice::ReadOnly) ? html.readAll().toStdString() : std::string();
+    };
+    std::setlocale(LC_ALL, "C");
+    const std::string plain = report();
+    // desk's 3:00 from 10:00: hours with a fraction.
+    QVERIFY(plain.find("\"spans\":[[0,10.0000,10.0500,") != std::string::npos);
+
+    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        QVERIFY2(std::setlocale(LC_ALL, locale),
+                 qPrintable(QStringLiteral("%1 is not installed: scripts/install-deps test "
+                                           "generates it")
+                                .arg(QLatin1String(locale))));
+        QVERIFY2(report() == plain, locale);
+    }
+    QFile::remove(QUrl(QString::fromStdU16String(f.desktop.openedUrls.back())).toLocalFile());
 }
 
 QTEST_MAIN(DaysTest)

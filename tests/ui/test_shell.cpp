@@ -2,8 +2,10 @@
 // Tray and minimize, always on top, the global hotkey, find and activate, and the product page,
 // on the scripted desktop.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +13,9 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
@@ -22,6 +26,7 @@
 #include "core/time_text.h"
 #include "ui_test_support.h"
 #include "widgets/ReportView.h"
+#include "widgets/StatusLabel.h"
 
 using dwellmark::platform::WindowId;
 
@@ -95,6 +100,7 @@ private slots:
     void hotkeyFailureBoxComesOverTheShownWindow();
     void hotkeyFailureWhereNoProgramGetsGlobalKeysIsNoBox_data();
     void hotkeyFailureWhereNoProgramGetsGlobalKeysIsNoBox();
+    void startupNoticesAreEachReadable();
     void alwaysOnTopKeepsItsStateButSaysWhyItCannotWork();
     void hotkeyBringsTheFindBoxBack();
     void otherHotkeyIdChangesNothing();
@@ -296,7 +302,8 @@ void ShellTest::hotkeyFailureWhereNoProgramGetsGlobalKeysIsNoBox_data()
     const QString x11Only = QStringLiteral("Only X11 windows can be tracked on this desktop.");
     QTest::newRow("sway: no hotkey") << false << QString() << hotkey;
     QTest::newRow("XWayland: hotkey, X11 windows only") << true << x11Only << x11Only;
-    QTest::newRow("no hotkey, X11 windows only") << false << x11Only << hotkey + u' ' + x11Only;
+    QTest::newRow("no hotkey, X11 windows only")
+        << false << x11Only << hotkey + TfrmMain::kNoticeSeparator.toString() + x11Only;
     QTest::newRow("hotkey, nothing to say") << true << QString() << QStringLiteral("before");
 }
 
@@ -317,6 +324,50 @@ void ShellTest::hotkeyFailureWhereNoProgramGetsGlobalKeysIsNoBox()
     QCOMPARE(form.hotkeyRegistered, available);
     QCOMPARE(f.dialogs.messages, QStringList());
     QCOMPARE(form.statusText(0), status);
+}
+
+// The status bar showed "Your history and settings are kept in <folder> No D-Bus session bus:
+// desktop notifications, the deskt": two notices run together and cut mid-word. Each notice
+// is set apart, the panel ends at a whole word with "…", and pointing at it lists them all.
+void ShellTest::startupNoticesAreEachReadable()
+{
+    const QString hotkey =
+        QStringLiteral("Unable to assign CTRL+ALT+F as a global hotkey on this desktop.");
+    const QString bus = QStringLiteral(
+        "No D-Bus session bus: desktop notifications, the desktop portal's global shortcut and "
+        "the KWin and GNOME Shell backends are unavailable.");
+    MainFormFixture f;
+    f.desktop.hotkeyAvailable = false;
+    f.desktop.hotkeyFailureIsTheRule = true;
+    f.desktop.notice = bus.toStdU16String();
+    TfrmMain& form = f.create();
+    form.show();
+    QTRY_VERIFY(!form.tmrStartup->isActive());
+    auto* panel = qobject_cast<StatusLabel*>(form.statusPanels[0]);
+    QVERIFY(panel);
+    QCOMPARE(form.statusText(0), hotkey + TfrmMain::kNoticeSeparator.toString() + bus);
+
+    // Too long for the panel: it ends with the last whole word that fits.
+    const QString shown = panel->shownText();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    const QString kept = shown.chopped(1);
+    QVERIFY2(form.statusText(0).startsWith(kept) && form.statusText(0).at(kept.size()) == u' ',
+             qPrintable(shown));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width());
+    QCOMPARE(panel->pointedText(), hotkey + u'\n' + bus);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), panel->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(panel, &help);
+    QVERIFY(QToolTip::isVisible());
+    QTextDocument tip;
+    tip.setHtml(QToolTip::text());
+    QCOMPARE(tip.toPlainText(), hotkey + u'\n' + bus);
+    QToolTip::hideText();
+
+    // Whatever comes next, as it is: a title is no markup, and one that fits needs no tip.
+    form.setStatusText(0, QStringLiteral("<b>x</b>"));
+    QCOMPARE(panel->textFormat(), Qt::PlainText);
+    QCOMPARE(panel->shownText(), QStringLiteral("<b>x</b>"));
+    QCOMPARE(panel->pointedText(), QString());
 }
 
 void ShellTest::alwaysOnTopKeepsItsStateButSaysWhyItCannotWork()

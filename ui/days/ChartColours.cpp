@@ -55,3 +55,10 @@ QColor seriesColour(int index, const QColor& background)
     const int hue = index < kNamed ? kHues[index] : (kHues[0] + index * 137) % 360;
     return contrastingHue(hue, 0.65, background);
 }
+
+QColor reportColour(dwellmark::core::ChartColour colour, const QColor& background)
+{
+    const QColor wanted(colour.red, colour.green, colour.blue);
+    if (contrastRatio(wanted, background) >= kLeastSeriesContrast) return wanted;
+    return contrastingHue(std::max(wanted.hslHue(), 0), wanted.hslSaturationF(), background);
+}

@@ -3,21 +3,26 @@
 
 #include <QAbstractBarSeries>
 #include <QAreaSeries>
+#include <QBarLegendMarker>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QStackedBarSeries>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "ChartColours.h"
+#include "core/days/application_colours.h"
 #include "core/days/day_report.h"
 
 using namespace dwellmark;
@@ -47,7 +52,33 @@ QString dateText(core::CivilDate date)
     return QString::fromStdString(core::DateText(date));
 }
 
+// The application a series or bar set stands for, by its whole key.
+constexpr const char* kApplicationKey = "applicationKey";
+
+// A legend's name of an application: its program's file name.
+QString legendName(const std::string& key)
+{
+    return chartText(QString::fromStdString(std::string(core::ApplicationFileName(key))));
+}
+
+QString keyOf(const QObject* shown)
+{
+    return shown ? shown->property(kApplicationKey).toString() : QString();
+}
+
 }  // namespace
+
+QString chartText(const QString& plain)
+{
+    // Qt Charts lays out every title, legend name and axis label as HTML.
+    return plain.toHtmlEscaped();
+}
+
+QString legendToolTip(QLegendMarker* marker)
+{
+    if (auto* bar = qobject_cast<QBarLegendMarker*>(marker)) return keyOf(bar->barset());
+    return marker ? keyOf(marker->series()) : QString();
+}
 
 QStringList dayAxisLabels(const std::vector<core::ReportDay>& days)
 {
@@ -148,6 +179,20 @@ void attachPerDay(QChart* chart, QAbstractSeries* series, const std::vector<core
     attach(chart, series, x, y);
 }
 
+// Pointing at an application's name in a legend shows its whole key, as plain text.
+void explainLegend(QChart* chart)
+{
+    for (QLegendMarker* marker : chart->legend()->markers()) {
+        if (legendToolTip(marker).isEmpty()) continue;
+        QObject::connect(marker, &QLegendMarker::hovered, marker, [marker](bool over) {
+            if (over)
+                QToolTip::showText(QCursor::pos(), Qt::convertFromPlainText(legendToolTip(marker)));
+            else
+                QToolTip::hideText();
+        });
+    }
+}
+
 }  // namespace
 
 DaysCharts::DaysCharts(QWidget* parent)
@@ -164,6 +209,13 @@ DaysCharts::DaysCharts(QWidget* parent)
 
 void DaysCharts::show(const core::DaysSummary& summary, const QPalette& palette)
 {
+    // The colours of the period's applications, as the HTML report of the period gives them.
+    std::vector<std::pair<std::string_view, std::int64_t>> ranked;
+    for (const core::NamedTotal& t : summary.applications) ranked.emplace_back(t.name, t.samples);
+    const std::vector<std::size_t> chosen = core::ApplicationColourSlots(ranked);
+    colourSlots_.clear();
+    for (std::size_t i = 0; i < ranked.size(); ++i)
+        colourSlots_[QString::fromStdString(summary.applications[i].name)] = chosen[i];
     showTimeline(summary);
     showApplications(summary);
     showSigns(summary);
@@ -187,7 +239,8 @@ void DaysCharts::showTimeline(const core::DaysSummary& summary)
                        "tables.")
             .arg(day));
 
-    // The applications of the day with most time get their own colour.
+    // The applications of the day with most time get their own colour and band; a band is
+    // told by its application's key, whatever its name.
     std::map<std::string, std::int64_t> samplesOf;
     double first = 24.0;
     double last = 0.0;
@@ -200,18 +253,32 @@ void DaysCharts::showTimeline(const core::DaysSummary& summary)
     std::vector<std::pair<std::int64_t, std::string>> ranked;
     for (const auto& [name, samples] : samplesOf) ranked.emplace_back(-samples, name);
     std::sort(ranked.begin(), ranked.end());
+    struct Band {
+        QString name;  // as the legend shows it
+        QString key;   // the application's, if any
+    };
+    const QString otherId = QStringLiteral("o");
+    const QString away = QStringLiteral("s:Away");
+    const QString paused = QStringLiteral("s:Paused");
+    const QString economized = QStringLiteral("s:Economized");
+    const QString wasted = QStringLiteral("s:Wasted");
+    std::map<QString, Band> bandOf = {{otherId, {otherApplications(), QString()}},
+                                      {away, {QStringLiteral("Away"), QString()}},
+                                      {paused, {QStringLiteral("Paused"), QString()}},
+                                      {economized, {QStringLiteral("Economized"), QString()}},
+                                      {wasted, {QStringLiteral("Wasted"), QString()}}};
     std::map<std::string, QString> groupOf;
     std::vector<QString> groups;
     for (std::size_t i = 0; i < ranked.size(); ++i) {
-        const QString name = i < kTimelineApplications ? QString::fromStdString(ranked[i].second)
-                                                       : otherApplications();
-        groupOf[ranked[i].second] = name;
-        if (std::find(groups.begin(), groups.end(), name) == groups.end()) groups.push_back(name);
+        const std::string& key = ranked[i].second;
+        QString id = otherId;
+        if (i < kTimelineApplications) {
+            id = QStringLiteral("a:") + QString::fromStdString(key);
+            bandOf[id] = {legendName(key), QString::fromStdString(key)};
+        }
+        groupOf[key] = id;
+        if (std::find(groups.begin(), groups.end(), id) == groups.end()) groups.push_back(id);
     }
-    const QString away = QStringLiteral("Away");
-    const QString paused = QStringLiteral("Paused");
-    const QString economized = QStringLiteral("Economized");
-    const QString wasted = QStringLiteral("Wasted");
 
     // Whole hours around what the day holds.
     const double from = std::floor(first);
@@ -226,23 +293,23 @@ void DaysCharts::showTimeline(const core::DaysSummary& summary)
     const auto machines = static_cast<double>(std::max<std::size_t>(summary.machines.size(), 1));
     y->setRange(-0.1, machines * kMachineStep);
     for (std::size_t m = 0; m < summary.machines.size(); ++m) {
-        y->append(QString::fromStdString(summary.machines[m]),
+        y->append(chartText(QString::fromStdString(summary.machines[m])),
                   static_cast<double>(m) * kMachineStep + kBandHeight / 2);
     }
     y->setGridLineVisible(false);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
 
-    // One series per name and machine (a band of its own); the legend names each once.
+    // One series per band and machine; the legend names each once.
     std::map<std::pair<QString, std::uint32_t>, std::vector<std::pair<double, double>>> bands;
     for (const core::NamedSpan& span : summary.timeline) {
         const double start = span.startSecond / kSecondsPerHour;
         const double end =
             (span.startSecond + span.samples * core::kReportSecondsPerSample) / kSecondsPerHour;
-        QString name = span.kind == core::JournalKind::Away     ? away
-                       : span.kind == core::JournalKind::Paused ? paused
-                                                                : groupOf[span.application];
-        bands[{name, span.machine}].emplace_back(start, end);
+        const QString id = span.kind == core::JournalKind::Away     ? away
+                           : span.kind == core::JournalKind::Paused ? paused
+                                                                    : groupOf[span.application];
+        bands[{id, span.machine}].emplace_back(start, end);
         if (span.kind != core::JournalKind::Window) continue;
         if (core::CountsAsEconomized(span.sign))
             bands[{economized, span.machine}].emplace_back(start, end);
@@ -252,16 +319,17 @@ void DaysCharts::showTimeline(const core::DaysSummary& summary)
     groups.push_back(paused);
     groups.push_back(economized);
     groups.push_back(wasted);
-    for (const QString& name : groups) {
+    for (const QString& id : groups) {
         bool named = false;
         for (std::uint32_t m = 0; m < summary.machines.size(); ++m) {
-            const auto it = bands.find({name, m});
+            const auto it = bands.find({id, m});
             if (it == bands.end()) continue;
-            const bool sign = name == economized || name == wasted;
+            const bool sign = id == economized || id == wasted;
             const double base = m * kMachineStep;
             QAreaSeries* series = bandSeries(it->second, base + (sign ? kSignBottom : 0.0),
                                              base + (sign ? kSignTop : kBandHeight), from, to);
-            series->setName(name);
+            series->setName(bandOf[id].name);
+            if (!bandOf[id].key.isEmpty()) series->setProperty(kApplicationKey, bandOf[id].key);
             attach(chart, series, x, y);
             // The legend names each once, whatever the number of machines.
             if (named) {
@@ -271,6 +339,7 @@ void DaysCharts::showTimeline(const core::DaysSummary& summary)
             named = true;
         }
     }
+    explainLegend(chart);
 }
 
 void DaysCharts::showApplications(const core::DaysSummary& summary)
@@ -283,13 +352,18 @@ void DaysCharts::showApplications(const core::DaysSummary& summary)
         for (const std::int64_t s : samples)
             set->append(static_cast<double>(s * core::kReportSecondsPerSample) / kSecondsPerHour);
         series->append(set);
+        return set;
     };
-    for (std::size_t i = 0; i < summary.topApplications.size(); ++i)
-        addSet(QString::fromStdString(summary.topApplications[i]), summary.topSamplesByDay[i]);
+    for (std::size_t i = 0; i < summary.topApplications.size(); ++i) {
+        const std::string& key = summary.topApplications[i];
+        addSet(legendName(key), summary.topSamplesByDay[i])
+            ->setProperty(kApplicationKey, QString::fromStdString(key));
+    }
     if (std::any_of(summary.otherSamplesByDay.begin(), summary.otherSamplesByDay.end(),
                     [](std::int64_t s) { return s > 0; }))
         addSet(otherApplications(), summary.otherSamplesByDay);
     attachPerDay(chart, series, summary.days);
+    explainLegend(chart);
     applications->setAccessibleDescription(
         QStringLiteral("Hours per day of the %1 applications with most time, stacked, from %2 "
                        "to %3. The numbers are in the tables.")
@@ -338,34 +412,34 @@ void DaysCharts::applyPalette(const QPalette& palette)
             axis->setLinePenColor(text);
             axis->setGridLineColor(grid);
         }
-        // One colour per name: the bands of one application on several machines share it.
-        std::map<QString, QColor> colours;
-        int next = 0;
-        const auto colourOf = [&](const QString& name) {
-            if (const auto it = colours.find(name); it != colours.end()) return it->second;
-            QColor colour;
+        // One colour per application, the one of the HTML report; the bands of one
+        // application on several machines share it.
+        const auto colourOf = [&](const QObject* shown, const QString& name) {
+            const QString key = keyOf(shown);
+            if (!key.isEmpty()) {
+                const auto slot = colourSlots_.find(key);
+                const std::size_t at =
+                    slot != colourSlots_.end()
+                        ? slot->second
+                        : core::ApplicationColourSlots({{key.toStdString(), 0}})[0];
+                return reportColour(core::ApplicationPalette()[at], background);
+            }
             if (name == QLatin1String("Economized"))
-                colour = contrastingHue(kEconomizedHue, 0.6, background);
-            else if (name == QLatin1String("Wasted"))
-                colour = contrastingHue(kWastedHue, 0.7, background);
-            else if (name == QLatin1String("Away"))
-                colour = contrastingHue(0, 0.0, background);
-            else if (name == QLatin1String("Paused"))
-                colour = contrastingHue(270, 0.25, background);
-            else
-                colour = seriesColour(next++, background);
-            colours.emplace(name, colour);
-            return colour;
+                return contrastingHue(kEconomizedHue, 0.6, background);
+            if (name == QLatin1String("Wasted")) return contrastingHue(kWastedHue, 0.7, background);
+            if (name == QLatin1String("Away")) return contrastingHue(0, 0.0, background);
+            if (name == QLatin1String("Paused")) return contrastingHue(270, 0.25, background);
+            return reportColour(core::kOtherApplicationsColour, background);
         };
         for (QAbstractSeries* series : chart->series()) {
             if (auto* area = qobject_cast<QAreaSeries*>(series)) {
-                const QColor colour = colourOf(area->name());
+                const QColor colour = colourOf(area, area->name());
                 area->setColor(colour);
                 // An outline would run along the band's empty stretches too.
                 area->setPen(Qt::NoPen);
             } else if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
                 for (QBarSet* set : bars->barSets()) {
-                    const QColor colour = colourOf(set->label());
+                    const QColor colour = colourOf(set, set->label());
                     set->setColor(colour);
                     set->setBorderColor(colour);
                     set->setLabelColor(text);

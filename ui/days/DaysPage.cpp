@@ -163,10 +163,13 @@ DaysPage::DaysPage(QWidget* parent)
     // One line each: a wrapping label would have the page ask for its preferred height.
     totals = new QLabel(content);
     totals->setObjectName(QStringLiteral("lblDaysTotals"));
+    totals->setTextFormat(Qt::PlainText);
     totals->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(totals);
     status = new QLabel(content);
     status->setObjectName(QStringLiteral("lblDaysStatus"));
+    // It repeats the period as typed, which is no markup.
+    status->setTextFormat(Qt::PlainText);
     status->hide();
     column->addWidget(status);
 

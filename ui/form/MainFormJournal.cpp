@@ -67,7 +67,7 @@ void TfrmMain::startJournal()
     daysPage->setJournal(dataFilePath(QStringLiteral("journal")), machine);
     if (!refusal.isEmpty()) {
         std::fprintf(stderr, "Dwellmark: %s\n", refusal.toLocal8Bit().constData());
-        setStatusText(0, refusal);
+        sayAtStartUp(refusal);
     }
 }
 

@@ -33,6 +33,7 @@
 #include "widgets/ReportView.h"
 #include "widgets/RightEdgeAnchors.h"
 #include "widgets/StandardEditActions.h"
+#include "widgets/StatusLabel.h"
 #include "widgets/TMediaPlayer.h"
 #include "widgets/TabBarAccessible.h"
 
@@ -503,7 +504,7 @@ void TfrmMain::buildLayout()
     StatusBar1->setSizeGripEnabled(true);
     panel2Layout->addWidget(StatusBar1);
     // Panel 0 is 500 pixels wide; panel 1, the last, takes the rest of the bar, right-aligned.
-    statusPanels[0] = make<QLabel>(StatusBar1, "StatusBar1Panel0");
+    statusPanels[0] = make<StatusLabel>(StatusBar1, "StatusBar1Panel0");
     statusPanels[0]->setText(QStringLiteral("Welcome to Dwellmark"));
     statusPanels[0]->setFixedWidth(scaled(500));
     // The total time changes at every tick. A panel in the bar's layout would have the whole

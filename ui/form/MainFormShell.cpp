@@ -238,7 +238,7 @@ void TfrmMain::tmrStartupTimer()
     if (const std::u16string notice = desktop_.sessionNotice(); !notice.empty()) {
         news << QString::fromStdU16String(notice);
     }
-    if (!news.isEmpty()) sayAtStartUp(news.join(QLatin1Char(' ')));
+    for (const QString& notice : news) sayAtStartUp(notice);
     hotkeyFailed_ = !hotkeyRegistered && !desktop_.hotkeyFailureExpected();
     if (!hotkeyFailed_ && startupErrors_.isEmpty()) return;
     // The boxes belong over the window. A window that is still on its way to the screen (a

@@ -19,6 +19,7 @@
 #include "core/journal/journal.h"
 #include "platform/system_services.h"
 #include "startup/ProgramFolderCheck.h"
+#include "widgets/StatusLabel.h"
 #include "widgets/TextFitRow.h"
 
 using namespace dwellmark;
@@ -111,8 +112,12 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::sayAtStartUp(const QString& text)
 {
-    const QString standing = startupNoticeStands_ ? statusText(0) : QString();
-    setStatusText(0, standing.isEmpty() ? text : standing + QLatin1Char(' ') + text);
+    // Each notice whole and apart: run together, the first hid where the second began, and
+    // the panel's end cut the second mid-word.
+    if (!startupNoticeStands_) startupNotices_.clear();
+    startupNotices_ << text;
+    setStatusText(0, startupNotices_.join(kNoticeSeparator));
+    static_cast<StatusLabel*>(statusPanels[0])->setWholeText(startupNotices_.join(u'\n'));
     startupNoticeStands_ = true;
 }
 
@@ -120,6 +125,7 @@ void TfrmMain::setStatusText(int panel, const QString& text)
 {
     QLabel* shown = statusPanels.at(static_cast<std::size_t>(panel));
     shown->setText(text);
+    if (panel == 0) static_cast<StatusLabel*>(shown)->setWholeText(QString());
     // The total time keeps all its hour digits: the bar, and with it the window, never gets
     // narrower than the total needs. Its width changes only with a new number of digits.
     if (panel == 1 && statusTotalPlace_) {

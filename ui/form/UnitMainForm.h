@@ -77,9 +77,12 @@ public:
 
     // ---- Status bar ---------------------------------------------------------------------
     void setStatusText(int panel, const QString& text);
-    // A notice of the start-up in panel 0, after any other start-up notice. It stands until
-    // the user's first switch of window, so that the first tick does not hide it.
+    // A notice of the start-up in panel 0, after any other start-up notice and set apart
+    // from it by kNoticeSeparator; pointing at the panel lists them whole, one a line. They
+    // stand until the user's first switch of window, so that the first tick does not hide
+    // them.
     void sayAtStartUp(const QString& text);
+    static constexpr QStringView kNoticeSeparator = u"  \u00B7  ";
     // Shows a time or total in `label`, which takes its text's width and makes room for it in
     // its row.
     void showFittedText(QLabel* label, const QString& text);
@@ -311,6 +314,7 @@ private:
     // Panel 0 shows what the start-up said (sayAtStartUp), which the first tick's switch to
     // the first window does not replace.
     bool startupNoticeStands_ = false;
+    QStringList startupNotices_;
     QString statusAtLastTick_;
     // The two views kept in order as the ledger changes; made at the first refresh.
     std::shared_ptr<dwellmark::core::LiveReport> windowsReport_;

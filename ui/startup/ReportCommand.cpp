@@ -17,6 +17,8 @@
 #include "core/days/report_formats.h"
 #include "core/journal/journal_owner.h"
 #include "core/journal/local_time.h"
+#include "core/os/system.h"
+#include "core/text_file.h"
 
 using namespace dwellmark;
 
@@ -57,6 +59,31 @@ void noteJournalOwner(const QString& journalFolder)
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "dwellmark: %s\n", error.what());
+    }
+}
+
+// Writes `bytes` to --output. A file is replaced whole through a temporary file beside it, so
+// that a write that fails half-way (a full disk, a quota) leaves the old report as it was. A
+// FIFO, a device (/dev/stdout) or a link has no file of its own beside it to replace, and is
+// written through as it is.
+bool writeOutput(const std::string& path, const std::string& bytes)
+{
+    core::os::FileStatus status;
+    if (!core::os::StatusOf(path, status) && status.kind != core::os::FileKind::Folder &&
+        !core::os::IsPlainFile(path)) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (out) return true;
+        std::fprintf(stderr, "dwellmark: cannot write the report to %s.\n", path.c_str());
+        return false;
+    }
+    try {
+        core::WriteFileAtomically(path, bytes);
+        return true;
+    } catch (const core::FileError& error) {
+        std::fprintf(stderr, "dwellmark: cannot write the report: %s\n", error.what());
+        return false;
     }
 }
 
@@ -132,13 +159,5 @@ int runReportCommand(const CommandLine& command, int argc, char* argv[])
         }
         return 0;
     }
-    const std::string path = osPath(command.outputFile);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "dwellmark: cannot write the report to %s.\n", path.c_str());
-        return 1;
-    }
-    return 0;
+    return writeOutput(osPath(command.outputFile), bytes) ? 0 : 1;
 }
