@@ -217,6 +217,7 @@ struct FileResult {
     std::vector<TimelineSpan> spans;  // applications by the reader's numbers
     std::int64_t awaySamples = 0;
     std::int64_t pausedSamples = 0;
+    std::int64_t privateSamples = 0;
     std::int64_t skipped = 0;
     std::exception_ptr error;
 };
@@ -257,8 +258,9 @@ void readFile(const DayFile& file, Reader& reader, FileResult& result)
                 return;
             }
             if (f->kind != JournalKind::Window) {
-                (f->kind == JournalKind::Away ? result.awaySamples : result.pausedSamples) +=
-                    f->samples;
+                (f->kind == JournalKind::Away     ? result.awaySamples
+                 : f->kind == JournalKind::Paused ? result.pausedSamples
+                                                  : result.privateSamples) += f->samples;
                 addSpan(*f, kInvalid);
                 return;
             }
@@ -408,6 +410,7 @@ void ReadDayFiles(const std::vector<DayFile>& files, unsigned readers, DayReport
                   });
         day.awaySamples += result.awaySamples;
         day.pausedSamples += result.pausedSamples;
+        day.privateSamples += result.privateSamples;
         report.skippedLines += result.skipped;
         for (TimelineSpan span : result.spans) {
             span.day = file.day;

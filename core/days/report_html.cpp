@@ -131,7 +131,9 @@ std::string chartData(const DayReport& report, const std::vector<KeyTotal>& appl
                              report.machines[span.machine]);
             lastRow = static_cast<std::int64_t>(labels.size()) - 1;
         }
-        std::int64_t app = span.kind == JournalKind::Away ? -1 : -2;
+        std::int64_t app = span.kind == JournalKind::Away     ? -1
+                           : span.kind == JournalKind::Paused ? -2
+                                                              : -3;
         if (span.kind == JournalKind::Window) {
             std::int64_t& s = appSlot[span.application];
             if (s < 0) {
@@ -195,7 +197,7 @@ constexpr std::string_view kScript = R"(
   Chart.defaults.maintainAspectRatio = false;
   var palette = ['#4e79a7', '#f28e2b', '#e15759', '#76b7b2', '#59a14f', '#edc948', '#b07aa1',
                  '#ff9da7', '#9c755f', '#86bcb6', '#d37295', '#a0cbe8'];
-  function colour(i) { return i === -1 ? '#9e9e9e' : i === -2 ? '#c8c8c8' : palette[i % palette.length]; }
+  function colour(i) { return i === -1 ? '#9e9e9e' : i === -2 ? '#c8c8c8' : i === -3 ? '#7a6a8a' : palette[i % palette.length]; }
   function clock(h) { var m = Math.round(h * 60); return String(Math.floor(m / 60)).padStart(2, '0') + ':' + String(m % 60).padStart(2, '0'); }
   var signColour = ['rgba(0,0,0,0)', '#2e7d32', '#c62828', '#6a1b9a'];
 
@@ -207,7 +209,7 @@ constexpr std::string_view kScript = R"(
     });
     var sets = [];
     groups.forEach(function (points, app) {
-      sets.push({ label: app === -1 ? 'Away' : app === -2 ? 'Paused' : data.timelineApps[app],
+      sets.push({ label: app === -1 ? 'Away' : app === -2 ? 'Paused' : app === -3 ? 'Private' : data.timelineApps[app],
                   data: points, backgroundColor: colour(app),
                   borderColor: points.map(function (p) { return signColour[p.sign]; }),
                   borderWidth: 2, borderSkipped: false, grouped: false, barPercentage: 0.8 });
@@ -283,7 +285,10 @@ std::string ReportHtml(const DayReport& report)
         "</b></span><span>Economized <b>" + duration(total.economizedSamples) +
         "</b></span><span>Wasted <b>" + duration(total.wastedSamples) +
         "</b></span><span>Away <b>" + duration(total.awaySamples) + "</b></span><span>Paused <b>" +
-        duration(total.pausedSamples) + "</b></span></p>\n";
+        duration(total.pausedSamples) + "</b></span>";
+    if (total.privateSamples)
+        out += "<span>Private <b>" + duration(total.privateSamples) + "</b></span>";
+    out += "</p>\n";
 
     out +=
         "<h2>Timeline</h2>\n<div class=\"chart\" id=\"timeline-box\"><canvas id=\"timeline\" "
