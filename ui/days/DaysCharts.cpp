@@ -210,6 +210,7 @@ void DaysCharts::showTimeline(const core::DaysSummary& summary)
     }
     const QString away = QStringLiteral("Away");
     const QString paused = QStringLiteral("Paused");
+    const QString privateTime = QStringLiteral("Private");
     const QString economized = QStringLiteral("Economized");
     const QString wasted = QStringLiteral("Wasted");
 
@@ -239,9 +240,10 @@ void DaysCharts::showTimeline(const core::DaysSummary& summary)
         const double start = span.startSecond / kSecondsPerHour;
         const double end =
             (span.startSecond + span.samples * core::kReportSecondsPerSample) / kSecondsPerHour;
-        QString name = span.kind == core::JournalKind::Away     ? away
-                       : span.kind == core::JournalKind::Paused ? paused
-                                                                : groupOf[span.application];
+        QString name = span.kind == core::JournalKind::Away      ? away
+                       : span.kind == core::JournalKind::Paused  ? paused
+                       : span.kind == core::JournalKind::Private ? privateTime
+                                                                 : groupOf[span.application];
         bands[{name, span.machine}].emplace_back(start, end);
         if (span.kind != core::JournalKind::Window) continue;
         if (core::CountsAsEconomized(span.sign))
@@ -250,6 +252,7 @@ void DaysCharts::showTimeline(const core::DaysSummary& summary)
     }
     groups.push_back(away);
     groups.push_back(paused);
+    groups.push_back(privateTime);
     groups.push_back(economized);
     groups.push_back(wasted);
     for (const QString& name : groups) {
@@ -352,6 +355,8 @@ void DaysCharts::applyPalette(const QPalette& palette)
                 colour = contrastingHue(0, 0.0, background);
             else if (name == QLatin1String("Paused"))
                 colour = contrastingHue(270, 0.25, background);
+            else if (name == QLatin1String("Private"))
+                colour = contrastingHue(300, 0.15, background);
             else
                 colour = seriesColour(next++, background);
             colours.emplace(name, colour);
