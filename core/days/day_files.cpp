@@ -228,6 +228,7 @@ struct FileResult {
     std::vector<TimelineSpan> spans;  // applications by the reader's numbers
     std::int64_t awaySamples = 0;
     std::int64_t pausedSamples = 0;
+    std::int64_t privateSamples = 0;
     std::int64_t skipped = 0;
     std::optional<JournalNotice> failure;  // the file could not be read: it adds nothing
     std::exception_ptr error;              // anything else, such as memory running out
@@ -275,8 +276,9 @@ void readFile(const DayFile& file, Reader& reader, FileResult& result)
                     ++result.skipped;
                     return;
                 }
-                (f->kind == JournalKind::Away ? result.awaySamples : result.pausedSamples) +=
-                    f->samples;
+                (f->kind == JournalKind::Away     ? result.awaySamples
+                 : f->kind == JournalKind::Paused ? result.pausedSamples
+                                                  : result.privateSamples) += f->samples;
                 addSpan(*f, kInvalid);
                 return;
             }
@@ -441,6 +443,7 @@ void ReadDayFiles(const std::vector<DayFile>& files, unsigned readers, DayReport
                   });
         day.awaySamples += result.awaySamples;
         day.pausedSamples += result.pausedSamples;
+        day.privateSamples += result.privateSamples;
         report.skippedLines += result.skipped;
         for (TimelineSpan span : result.spans) {
             span.day = file.day;

@@ -157,6 +157,7 @@ ReportDay PeriodTotals(const DayReport& report)
         total.wastedSamples += day.wastedSamples;
         total.awaySamples += day.awaySamples;
         total.pausedSamples += day.pausedSamples;
+        total.privateSamples += day.privateSamples;
     }
     return total;
 }

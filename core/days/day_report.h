@@ -51,6 +51,7 @@ struct ReportDay {
     std::int64_t wastedSamples = 0;
     std::int64_t awaySamples = 0;
     std::int64_t pausedSamples = 0;
+    std::int64_t privateSamples = 0;
 };
 
 // A stretch of one day on one machine for the timeline: runs of one application and sign

@@ -42,11 +42,12 @@ void addDay(ReportDay& sum, const ReportDay& day)
     sum.wastedSamples += day.wastedSamples;
     sum.awaySamples += day.awaySamples;
     sum.pausedSamples += day.pausedSamples;
+    sum.privateSamples += day.privateSamples;
 }
 
 bool holdsAnything(const ReportDay& day)
 {
-    return day.samples + day.awaySamples + day.pausedSamples > 0;
+    return day.samples + day.awaySamples + day.pausedSamples + day.privateSamples > 0;
 }
 
 }  // namespace

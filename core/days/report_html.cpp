@@ -150,7 +150,9 @@ std::string chartData(const DayReport& report, const std::vector<KeyTotal>& appl
                              report.machines[span.machine]);
             lastRow = static_cast<std::int64_t>(labels.size()) - 1;
         }
-        std::int64_t app = span.kind == JournalKind::Away ? -1 : -2;
+        std::int64_t app = span.kind == JournalKind::Away     ? -1
+                           : span.kind == JournalKind::Paused ? -2
+                                                              : -3;
         if (span.kind == JournalKind::Window) {
             std::int64_t& s = appSlot[span.application];
             if (s < 0) {
@@ -220,7 +222,7 @@ constexpr std::string_view kScript = R"(
   Chart.defaults.borderColor = css.getPropertyValue('--grid');
   Chart.defaults.animation = false;
   Chart.defaults.maintainAspectRatio = false;
-  function colour(i) { return i === -1 ? '#9e9e9e' : i === -2 ? '#c8c8c8' : data.timelineColours[i]; }
+  function colour(i) { return i === -1 ? '#9e9e9e' : i === -2 ? '#c8c8c8' : i === -3 ? '#7a6a8a' : data.timelineColours[i]; }
   // A legend names the program; pointing at it gives the whole application key.
   var legend = {
     onHover: function (e, item, l) { l.chart.canvas.title = l.chart.data.datasets[item.datasetIndex].key || ''; },
@@ -236,7 +238,7 @@ constexpr std::string_view kScript = R"(
     });
     var sets = [];
     groups.forEach(function (points, app) {
-      sets.push({ label: app === -1 ? 'Away' : app === -2 ? 'Paused' : data.timelineApps[app],
+      sets.push({ label: app === -1 ? 'Away' : app === -2 ? 'Paused' : app === -3 ? 'Private' : data.timelineApps[app],
                   key: app < 0 ? '' : data.timelineKeys[app],
                   data: points, backgroundColor: colour(app),
                   borderColor: points.map(function (p) { return signColour[p.sign]; }),
@@ -315,7 +317,10 @@ std::string ReportHtml(const DayReport& report)
         "</b></span><span>Economized <b>" + duration(total.economizedSamples) +
         "</b></span><span>Wasted <b>" + duration(total.wastedSamples) +
         "</b></span><span>Away <b>" + duration(total.awaySamples) + "</b></span><span>Paused <b>" +
-        duration(total.pausedSamples) + "</b></span></p>\n";
+        duration(total.pausedSamples) + "</b></span>";
+    if (total.privateSamples)
+        out += "<span>Private <b>" + duration(total.privateSamples) + "</b></span>";
+    out += "</p>\n";
 
     out +=
         "<h2>Timeline</h2>\n<div class=\"chart\" id=\"timeline-box\"><canvas id=\"timeline\" "

@@ -41,6 +41,8 @@ std::string ReportJson(const DayReport& report)
         out += ",\"wasted_seconds\":" + seconds(day.wastedSamples);
         out += ",\"away_seconds\":" + seconds(day.awaySamples);
         out += ",\"paused_seconds\":" + seconds(day.pausedSamples);
+        // Only where privacy rules counted any, so that reports without them stay as they were.
+        if (day.privateSamples) out += ",\"private_seconds\":" + seconds(day.privateSamples);
     };
     std::string out = "{\n\"period\":{\"from\":\"" + DateText(report.period.from) + "\",\"to\":\"" +
                       DateText(report.period.to) + "\",\"text\":";

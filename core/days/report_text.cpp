@@ -148,6 +148,8 @@ std::string ReportText(const DayReport& report)
         out += ", away " + DurationText(total.awaySamples * kReportSecondsPerSample);
     if (total.pausedSamples)
         out += ", paused " + DurationText(total.pausedSamples * kReportSecondsPerSample);
+    if (total.privateSamples)
+        out += ", private " + DurationText(total.privateSamples * kReportSecondsPerSample);
     out += "\n";
     const auto table = [&](const char* title, const std::vector<KeyTotal>& totals,
                            const std::vector<std::string>& texts) {

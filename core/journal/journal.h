@@ -42,7 +42,7 @@ public:
     bool addSample(std::int64_t unixSeconds, std::u16string_view windowKey,
                    std::u16string_view executableFileName, std::u16string_view imagePath,
                    RuleSign sign);
-    // One sample charged to nothing: away from the keyboard, or tracking paused.
+    // One sample charged to nothing: away from the keyboard, tracking paused, or a private window.
     bool addSpanSample(std::int64_t unixSeconds, JournalKind kind);
 
     // Appends what waits to the day files. Throws FileError; what was not written waits for

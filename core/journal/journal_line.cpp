@@ -239,6 +239,9 @@ void AppendJournalLine(std::string& out, const JournalLine& line)
         case JournalKind::Paused:
             out += "paused\n";
             return;
+        case JournalKind::Private:
+            out += "private\n";
+            return;
         case JournalKind::Window:
             break;
     }
@@ -274,6 +277,8 @@ std::optional<JournalFields> SplitJournalLine(std::string_view line)
             out.kind = JournalKind::Away;
         else if (kind == "paused")
             out.kind = JournalKind::Paused;
+        else if (kind == "private")
+            out.kind = JournalKind::Private;
         else
             return std::nullopt;
         return out;

@@ -11,7 +11,7 @@ namespace dwellmark::core {
 // The journal keeps one file per local day and machine, one line per run of samples:
 //
 //   HH:MM:SS+HH:MM <TAB> samples <TAB> sign <TAB> window key <TAB> application key <LF>
-//   HH:MM:SS+HH:MM <TAB> samples <TAB> away|paused <LF>
+//   HH:MM:SS+HH:MM <TAB> samples <TAB> away|paused|private <LF>
 //
 // The time is the local start of the run with the clock's offset from UTC; the sign is "+"
 // (a positive point rule matched), "-" (a negative one), "+-" (both) or "." (none). The keys
@@ -21,7 +21,8 @@ namespace dwellmark::core {
 // torn by a kill, a kind of a later version) are skipped by readers.
 
 enum class RuleSign : std::uint8_t { None, Positive, Negative, Both };
-enum class JournalKind : std::uint8_t { Window, Away, Paused };
+// Private: a window that a privacy rule counts as private time, charged to nothing.
+enum class JournalKind : std::uint8_t { Window, Away, Paused, Private };
 
 inline bool CountsAsEconomized(RuleSign sign)
 {
@@ -39,7 +40,7 @@ struct JournalLine {
     std::int32_t samples = 0;  // at least 1
     JournalKind kind = JournalKind::Window;
     RuleSign sign = RuleSign::None;
-    std::u16string windowKey;  // empty for away and paused spans
+    std::u16string windowKey;  // empty for away, paused and private spans
     std::u16string applicationKey;
     bool operator==(const JournalLine&) const = default;
 };

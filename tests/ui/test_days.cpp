@@ -227,8 +227,9 @@ void DaysTest::theDaysPageComesAfterApplications()
     for (int page = 0; page < form.TabbedNotebook1->count(); ++page)
         titles << form.TabbedNotebook1->tabText(page).remove(QLatin1Char('&'));
     QCOMPARE(titles, QStringList({QStringLiteral("Windows"), QStringLiteral("Applications"),
-                                  QStringLiteral("Days"), QStringLiteral("Points"),
-                                  QStringLiteral("Settings"), QStringLiteral("About")}));
+                                  QStringLiteral("Days"), QStringLiteral("Privacy"),
+                                  QStringLiteral("Points"), QStringLiteral("Settings"),
+                                  QStringLiteral("About")}));
     QCOMPARE(form.TabbedNotebook1->widget(2), form.daysPage);
 }
 

@@ -521,7 +521,7 @@ void KeyboardAccessTest::pagesMnemonicsAndTheFindBox()
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.TabbedNotebook1->currentIndex(), 5);  // "About"
+    QCOMPARE(form.TabbedNotebook1->currentIndex(), 6);  // "About"
 
     // Ctrl+Tab turns the pages from anywhere, also from a report view and the find box.
     form.edtFindActivateWindow->setFocus();
@@ -535,9 +535,9 @@ void KeyboardAccessTest::pagesMnemonicsAndTheFindBox()
 
     // Mnemonics: a page by its tab, with the focus into the page; a control by its label.
     QTest::keyClick(&form, Qt::Key_O, Qt::AltModifier);
-    QCOMPARE(form.TabbedNotebook1->currentIndex(), 3);
+    QCOMPARE(form.TabbedNotebook1->currentIndex(), 4);
     QVERIFY(QApplication::focusWidget());
-    QVERIFY(form.TabbedNotebook1->widget(3)->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(form.TabbedNotebook1->widget(4)->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(&form, Qt::Key_W, Qt::AltModifier);
     QCOMPARE(form.TabbedNotebook1->currentIndex(), 0);
     QVERIFY(form.rchWindows->hasFocus());
@@ -578,7 +578,7 @@ void KeyboardAccessTest::pagesMnemonicsAndTheFindBox()
     QCOMPARE(withoutMnemonic(form.cbxPurgeHistoryOnExit->text()),
              QStringLiteral("Purge all history on exit"));
     QCOMPARE(withoutMnemonic(form.Label3->text()), QStringLiteral("Total Points:"));
-    QCOMPARE(withoutMnemonic(form.TabbedNotebook1->tabText(3)), QStringLiteral("Points"));
+    QCOMPARE(withoutMnemonic(form.TabbedNotebook1->tabText(4)), QStringLiteral("Points"));
 
     // Escape clears the find box.
     QTest::keyClicks(form.edtFindActivateWindow, QStringLiteral("Report"));

@@ -251,7 +251,7 @@ void LayoutFitTest::theRuleListGrowsWithTheWindow()
     MainFormFixture f;
     TfrmMain& form = f.create();
     showAt(form, kDesignSize);
-    form.TabbedNotebook1->setCurrentIndex(3);
+    form.TabbedNotebook1->setCurrentIndex(4);
     QCoreApplication::processEvents();
     const QRect list = form.lstbxWindowPoints->geometry();
     const QRect group = form.GroupBox1->geometry();
@@ -261,7 +261,7 @@ void LayoutFitTest::theRuleListGrowsWithTheWindow()
     QCoreApplication::processEvents();
     QCOMPARE(form.GroupBox1->geometry(), group.adjusted(0, 0, 0, 300));
     QCOMPARE(form.lstbxWindowPoints->geometry(), list.adjusted(0, 0, 0, 300));
-    auto* area = qobject_cast<QScrollArea*>(form.TabbedNotebook1->widget(3));
+    auto* area = qobject_cast<QScrollArea*>(form.TabbedNotebook1->widget(4));
     QVERIFY(area);
     QCOMPARE(area->verticalScrollBar()->maximum(), 0);
 
@@ -283,11 +283,11 @@ void LayoutFitTest::longTimesShowEveryDigit()
     form.setStatusText(1, QStringLiteral("Total Time: 596523:14:07"));
     QCOMPARE(form.lblEconomizedTime->text(), QStringLiteral("100:00:00"));
     QCOMPARE(form.lblWastedTime->text(), QStringLiteral("596523:14:07"));
-    form.TabbedNotebook1->setCurrentIndex(3);
+    form.TabbedNotebook1->setCurrentIndex(4);
     for (const QSize size : {kDesignSize, QSize(1, 1)}) {
         showAt(form, size);
         QStringList faults = layoutFaults(bottomControls(form)) +
-                             layoutFaults(controlsOnPage(form, 3)) +
+                             layoutFaults(controlsOnPage(form, 4)) +
                              layoutFaults({form.statusPanels[0], form.statusPanels[1]});
         // Whatever the window's width, the bottom panel's times and the total stay whole in it.
         for (QWidget* w : {static_cast<QWidget*>(form.lblEndTime),

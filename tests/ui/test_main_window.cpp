@@ -927,7 +927,7 @@ void MainWindowTest::editActionsApplyOnlyWhereTheyCan()
     clipboard->setText(QStringLiteral("from the clipboard"));
 
     // A read-only spin edit: copy what is selected, change nothing.
-    form.TabbedNotebook1->setCurrentIndex(3);
+    form.TabbedNotebook1->setCurrentIndex(4);
     form.spineditTotalPoints->setFocus();
     form.spineditTotalPoints->selectAll();
     QCOMPARE(editActionStates(form), QStringLiteral("001001"));
@@ -1049,8 +1049,8 @@ void MainWindowTest::startsInOrder()
     TfrmMain& form = f.create();
 
     QCOMPARE(form.windowTitle(), QStringLiteral("Dwellmark"));
-    QCOMPARE(form.TabbedNotebook1->currentIndex(), 5);
-    QCOMPARE(withoutMnemonic(form.TabbedNotebook1->tabText(5)), QStringLiteral("About"));
+    QCOMPARE(form.TabbedNotebook1->currentIndex(), 6);
+    QCOMPARE(withoutMnemonic(form.TabbedNotebook1->tabText(6)), QStringLiteral("About"));
     // No tick has run: what the views show, the settings' load drew from the history files,
     // in the order the settings chose.
     QCOMPARE(f.desktop.sampleCount, 0);

@@ -32,7 +32,7 @@ TfrmMain& createOnPointsPage(MainFormFixture& f)
 {
     TfrmMain& form = f.create();
     form.show();
-    form.TabbedNotebook1->setCurrentIndex(3);
+    form.TabbedNotebook1->setCurrentIndex(4);
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form)) qWarning("main window not active");
     return form;

@@ -398,7 +398,7 @@ void ShellTest::hotkeyBringsTheFindBoxBack()
     form.showMinimized();
     QTest::qWait(20);
     QVERIFY(form.isHidden());
-    QCOMPARE(form.TabbedNotebook1->currentIndex(), 5);
+    QCOMPARE(form.TabbedNotebook1->currentIndex(), 6);
     form.edtFindActivateWindow->setText(QStringLiteral("left over"));
     f.desktop.onTop[mainWindow(form)] = false;
 
@@ -424,7 +424,7 @@ void ShellTest::otherHotkeyIdChangesNothing()
 
     f.desktop.pressHotkey(TfrmMain::kHotkeyId + 1);
     QVERIFY(form.isHidden());
-    QCOMPARE(form.TabbedNotebook1->currentIndex(), 5);
+    QCOMPARE(form.TabbedNotebook1->currentIndex(), 6);
     QCOMPARE(form.edtFindActivateWindow->text(), QStringLiteral("kept"));
     QVERIFY(f.desktop.onTop.empty());
     QVERIFY(f.desktop.activated.empty());

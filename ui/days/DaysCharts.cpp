@@ -260,11 +260,13 @@ void DaysCharts::showTimeline(const core::DaysSummary& summary)
     const QString otherId = QStringLiteral("o");
     const QString away = QStringLiteral("s:Away");
     const QString paused = QStringLiteral("s:Paused");
+    const QString privateTime = QStringLiteral("s:Private");
     const QString economized = QStringLiteral("s:Economized");
     const QString wasted = QStringLiteral("s:Wasted");
     std::map<QString, Band> bandOf = {{otherId, {otherApplications(), QString()}},
                                       {away, {QStringLiteral("Away"), QString()}},
                                       {paused, {QStringLiteral("Paused"), QString()}},
+                                      {privateTime, {QStringLiteral("Private"), QString()}},
                                       {economized, {QStringLiteral("Economized"), QString()}},
                                       {wasted, {QStringLiteral("Wasted"), QString()}}};
     std::map<std::string, QString> groupOf;
@@ -306,9 +308,10 @@ void DaysCharts::showTimeline(const core::DaysSummary& summary)
         const double start = span.startSecond / kSecondsPerHour;
         const double end =
             (span.startSecond + span.samples * core::kReportSecondsPerSample) / kSecondsPerHour;
-        const QString id = span.kind == core::JournalKind::Away     ? away
-                           : span.kind == core::JournalKind::Paused ? paused
-                                                                    : groupOf[span.application];
+        const QString id = span.kind == core::JournalKind::Away      ? away
+                           : span.kind == core::JournalKind::Paused  ? paused
+                           : span.kind == core::JournalKind::Private ? privateTime
+                                                                     : groupOf[span.application];
         bands[{id, span.machine}].emplace_back(start, end);
         if (span.kind != core::JournalKind::Window) continue;
         if (core::CountsAsEconomized(span.sign))
@@ -317,6 +320,7 @@ void DaysCharts::showTimeline(const core::DaysSummary& summary)
     }
     groups.push_back(away);
     groups.push_back(paused);
+    groups.push_back(privateTime);
     groups.push_back(economized);
     groups.push_back(wasted);
     for (const QString& id : groups) {
@@ -429,6 +433,7 @@ void DaysCharts::applyPalette(const QPalette& palette)
             if (name == QLatin1String("Wasted")) return contrastingHue(kWastedHue, 0.7, background);
             if (name == QLatin1String("Away")) return contrastingHue(0, 0.0, background);
             if (name == QLatin1String("Paused")) return contrastingHue(270, 0.25, background);
+            if (name == QLatin1String("Private")) return contrastingHue(300, 0.15, background);
             return reportColour(core::kOtherApplicationsColour, background);
         };
         for (QAbstractSeries* series : chart->series()) {

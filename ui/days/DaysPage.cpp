@@ -399,6 +399,7 @@ void DaysPage::fillTables()
         sum.samples += day.samples;
         sum.awaySamples += day.awaySamples;
         sum.pausedSamples += day.pausedSamples;
+        sum.privateSamples += day.privateSamples;
         sum.economizedSamples += day.economizedSamples;
         sum.wastedSamples += day.wastedSamples;
     }
@@ -407,6 +408,8 @@ void DaysPage::fillTables()
                             duration(sum.economizedSamples), duration(sum.wastedSamples));
     if (sum.pausedSamples > 0)
         text += QStringLiteral("   Paused %1").arg(duration(sum.pausedSamples));
+    if (sum.privateSamples > 0)
+        text += QStringLiteral("   Private %1").arg(duration(sum.privateSamples));
     totals->setText(text);
 
     const auto dayCells = [](const QString& name, const core::ReportDay& day) {

@@ -174,8 +174,8 @@ void TfrmMain::fitLayout()
 
     const int current = TabbedNotebook1->currentIndex();
     for (int index = 2; index < TabbedNotebook1->count(); ++index) {
-        // The Days page lays itself out and scrolls itself.
-        if (TabbedNotebook1->widget(index)->objectName() == QLatin1String("tabDays")) continue;
+        // The Days and Privacy pages lay themselves out and scroll themselves.
+        if (qobject_cast<QScrollArea*>(TabbedNotebook1->widget(index))) continue;
         scrollPage(TabbedNotebook1, index);
     }
     TabbedNotebook1->setCurrentIndex(current);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Dialogs.h"
 #include "OsPath.h"
 #include "UnitMainForm.h"
 #include "core/ini_file.h"
@@ -15,6 +16,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "days/DaysPage.h"
+#include "privacy/PrivacyPage.h"
 
 using namespace dwellmark;
 
@@ -65,6 +67,7 @@ void TfrmMain::startJournal()
         localZone(),
         std::filesystem::path(osPath(dataFilePath(QString::fromUtf8(core::kDataFolderOwnerFile)))));
     daysPage->setJournal(dataFilePath(QStringLiteral("journal")), machine);
+    startPrivacy();
     if (!refusal.isEmpty()) {
         std::fprintf(stderr, "Dwellmark: %s\n", refusal.toLocal8Bit().constData());
         sayAtStartUp(refusal);
@@ -85,11 +88,10 @@ void TfrmMain::recordJournalSample(const std::u16string& windowKey,
         QTimer::singleShot(0, this, &TfrmMain::appendJournalAtDayEnd);
 }
 
-void TfrmMain::recordJournalSpan(bool paused)
+void TfrmMain::recordJournalSpan(core::JournalKind kind)
 {
     if (!journal_) return;
-    if (journal_->addSpanSample(unixNow(),
-                                paused ? core::JournalKind::Paused : core::JournalKind::Away))
+    if (journal_->addSpanSample(unixNow(), kind))
         QTimer::singleShot(0, this, &TfrmMain::appendJournalAtDayEnd);
 }
 
@@ -116,4 +118,14 @@ void TfrmMain::purgeJournal()
 {
     if (journal_) journal_->purge();
     daysPage->journalChanged();
+}
+
+void TfrmMain::startPrivacy()
+{
+    privacyPage->setJournal(journal_->machineFolder());
+    connect(privacyPage, &PrivacyPage::rulesChanged, this,
+            [this] { privacy_.setRules(privacyPage->rules()); });
+    const QString refusal = privacyPage->load(
+        dataFilePath(QString::fromStdU16String(std::u16string(core::kPrivacyFileName))));
+    if (!refusal.isEmpty()) dialogs_.showError(refusal);
 }

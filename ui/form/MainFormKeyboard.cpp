@@ -183,9 +183,12 @@ void TfrmMain::connectKeyboardAndReaders()
 
     // ---- Mnemonics: the pages and the bottom panel are always in sight, so their letters
     // are kept free on every page ----
-    // &Windows &Applications Da&ys P&oints &Settings A&bout
-    const int pageMnemonics[] = {0, 0, 2, 1, 0, 1};
-    for (int page = 0; page < TabbedNotebook1->count(); ++page) {
+    // &Windows &Applications Da&ys Privacy P&oints &Settings A&bout. Every letter of
+    // "Privacy" is taken on some page; Ctrl+Tab reaches it.
+    const int pageMnemonics[] = {0, 0, 2, -1, 1, 0, 1};
+    for (int page = 0; page < TabbedNotebook1->count() && page < std::ssize(pageMnemonics);
+         ++page) {
+        if (pageMnemonics[page] < 0) continue;
         TabbedNotebook1->setTabText(
             page, withMnemonic(TabbedNotebook1->tabText(page), pageMnemonics[page]));
     }

@@ -29,6 +29,7 @@
 #include "ReaderLabels.h"
 #include "UnitMainForm.h"
 #include "days/DaysPage.h"
+#include "privacy/PrivacyPage.h"
 #include "widgets/DesignFont.h"
 #include "widgets/ReportView.h"
 #include "widgets/RightEdgeAnchors.h"
@@ -263,6 +264,9 @@ void TfrmMain::buildLayout()
     // ---- "Days": the journal's periods, with its own layout and scrolling ----
     daysPage = new DaysPage(TabbedNotebook1);
     TabbedNotebook1->addTab(daysPage, QStringLiteral("Days"));
+    // ---- "Privacy": the rules that keep titles out of every file, on its own page too ----
+    privacyPage = new PrivacyPage(TabbedNotebook1);
+    TabbedNotebook1->addTab(privacyPage, QStringLiteral("Privacy"));
 
     // ---- "Points" ----
     auto* points = make<QWidget>(TabbedNotebook1, "tabPoints");

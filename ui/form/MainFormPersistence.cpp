@@ -210,9 +210,11 @@ void TfrmMain::loadDataFiles()
     startupLoading_ = true;
     // A save that was killed leaves its temporary file behind, as large as the history.
     core::RemoveLeftoverTemporaryFiles(
-        osPath(dataFolder_), {osPath(kWindowsFile), osPath(kApplicationsFile),
-                              osPath(kPointWindowsFile), osPath(QStringLiteral("windowpoints.txt")),
-                              osPath(QFileInfo(settingsFilePath()).fileName())});
+        osPath(dataFolder_),
+        {osPath(kWindowsFile), osPath(kApplicationsFile), osPath(kPointWindowsFile),
+         osPath(QStringLiteral("windowpoints.txt")),
+         osPath(QString::fromStdU16String(std::u16string(core::kPrivacyFileName))),
+         osPath(QFileInfo(settingsFilePath()).fileName())});
     // A file that is there but cannot be read is said at once and then left alone by every
     // save of this run, so that the history it holds is not replaced by the little gathered
     // since start-up.

@@ -24,7 +24,17 @@ void TfrmMain::eventSwitchWindow(const std::u16string& previousKey, std::int32_t
 void TfrmMain::sampleForegroundWindow(const platform::LocalTime& now)
 {
     const platform::ForegroundSample sample = desktop_.sampleForeground();
-    core::TickBegin begun = core::BeginTick(ledger, tick, sample.title, sample.imagePath);
+    // The privacy rules act before the title reaches the ledger, the journal or a notice.
+    const core::ScreenedSample screened = privacy_.screen(sample.title, sample.imagePath);
+    if (screened.fate == core::WindowFate::Private || screened.fate == core::WindowFate::Drop) {
+        if (screened.fate == core::WindowFate::Private)
+            recordJournalSpan(core::JournalKind::Private);
+        showFittedText(lblEndTime,
+                       QString::fromStdU16String(core::LastAccessText(now.hour, now.minute)));
+        return;
+    }
+    core::TickBegin begun = core::BeginTick(
+        ledger, tick, screened.title ? *screened.title : sample.title, sample.imagePath);
     // The first window of the run is no news beside what the start-up said; the user's first
     // switch of window is.
     if (begun.switchNotice && !std::exchange(startupNoticeStands_, false))

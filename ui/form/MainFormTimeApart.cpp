@@ -119,7 +119,8 @@ core::SampleCharge TfrmMain::sampleChargeNow()
 
 void TfrmMain::chargeToNothing(core::SampleCharge charge, const platform::LocalTime& now)
 {
-    recordJournalSpan(charge == core::SampleCharge::Paused);
+    recordJournalSpan(charge == core::SampleCharge::Paused ? core::JournalKind::Paused
+                                                           : core::JournalKind::Away);
     // The clock carries on, as where nothing can be sampled.
     showFittedText(lblEndTime,
                    QString::fromStdU16String(core::LastAccessText(now.hour, now.minute)));

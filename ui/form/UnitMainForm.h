@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/journal/journal_line.h"
+#include "core/privacy/privacy_filter.h"
 #include "core/regex_matcher.h"
 #include "core/sampling_tick.h"
 #include "core/text_file.h"
@@ -20,6 +22,7 @@
 
 class AwayOption;
 class DaysPage;
+class PrivacyPage;
 class Dialogs;
 namespace dwellmark::core {
 class Journal;
@@ -127,6 +130,8 @@ public:
     ReportView* rchApplications = nullptr;
     // "Days" page
     DaysPage* daysPage = nullptr;
+    // "Privacy" page
+    PrivacyPage* privacyPage = nullptr;
 
     // "Points" page
     QWidget* Panel3 = nullptr;
@@ -385,8 +390,12 @@ private:
     Q_SLOT void appendJournalAtDayEnd();
     // Removes this machine's journal and forgets what waits.
     void purgeJournal();
-    // A sample charged to nothing, as away or paused.
-    void recordJournalSpan(bool paused);
+    // A sample charged to nothing: away, paused or private.
+    void recordJournalSpan(dwellmark::core::JournalKind kind);
+    // Reads the privacy rules and follows the page's changes; the tick screens every sample
+    // through them before its title goes anywhere.
+    void startPrivacy();
+    dwellmark::core::PrivacyFilter privacy_;
     std::unique_ptr<dwellmark::core::Journal> journal_;
     friend struct JournalBenchAccess;  // the tick's cost with and without the journal
     void connectDaysHandlers();
