@@ -36,6 +36,12 @@ bool sameName(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
+bool fitsAnsi(std::u16string_view text)
+{
+    std::string bytes;
+    return os::AppendAnsi(bytes, text);
+}
+
 // What a reader sees of a stored value: one pair of matching quotes off, then the length cut.
 std::u16string readableValue(std::u16string_view stored)
 {
@@ -89,22 +95,23 @@ IniFile::IniFile(std::string path, std::string_view bytes) : path_(std::move(pat
 void IniFile::parse(std::string_view bytes)
 {
     if (bytes.substr(0, 2) == "\xFF\xFE") {
-        utf16_ = true;
+        form_ = Form::Utf16;
         mark_ = "\xFF\xFE";
     } else if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        form_ = Form::Utf8;
         mark_ = "\xEF\xBB\xBF";
     }
+    const bool utf16 = form_ == Form::Utf16;
     bytes.remove_prefix(mark_.size());
 
     // Lines end at CR LF, a lone CR or a lone LF, found code unit by code unit.
-    const std::size_t unit = utf16_ ? 2 : 1;
+    // A byte of CR or LF is never part of a longer character in an ANSI code page (the
+    // second byte of a Japanese or Chinese character is 0x40 or above).
+    const std::size_t unit = utf16 ? 2 : 1;
     auto unitAt = [&](std::size_t i) -> char16_t {
-        if (!utf16_) return static_cast<unsigned char>(bytes[i]);
+        if (!utf16) return static_cast<unsigned char>(bytes[i]);
         return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    };
-    auto decode = [&](std::string_view raw) {
-        return utf16_ ? DecodeUtf16Units(raw, false) : fromUtf8(raw);
     };
 
     std::size_t start = 0;
@@ -119,7 +126,7 @@ void IniFile::parse(std::string_view bytes)
         const std::size_t textEnd = i;
         i += unit;
         if (c == u'\r' && i < whole && unitAt(i) == u'\n') i += unit;
-        Line line = makeLine(decode(bytes.substr(start, textEnd - start)));
+        Line line = makeLine(decode(bytes.substr(start, textEnd - start), form_));
         line.raw = std::string(bytes.substr(start, i - start));
         lines_.push_back(std::move(line));
         start = i;
@@ -128,9 +135,9 @@ void IniFile::parse(std::string_view bytes)
         // The last line without a break. A stray odd byte of UTF-16 is half a code unit: it
         // reads as U+FFFD and is kept as that whole unit, so that lines written after it stay
         // aligned and read back.
-        Line line = makeLine(decode(bytes.substr(start)));
+        Line line = makeLine(decode(bytes.substr(start), form_));
         line.raw = whole == bytes.size() ? std::string(bytes.substr(start))
-                                         : encode(decode(bytes.substr(start)));
+                                         : encode(decode(bytes.substr(start), form_), form_);
         lines_.push_back(std::move(line));
     }
 }
@@ -157,19 +164,38 @@ IniFile::Line IniFile::makeLine(std::u16string_view text) const
     return line;
 }
 
-std::string IniFile::encode(std::u16string_view text) const
+std::u16string IniFile::decode(std::string_view raw, Form form)
 {
-    return utf16_ ? EncodeUtf16Units(text, false) : toUtf8(text);
+    switch (form) {
+        case Form::Utf16:
+            return DecodeUtf16Units(raw, false);
+        case Form::Utf8:
+            return fromUtf8(raw);
+        case Form::Ansi:
+            break;
+    }
+    return os::DecodeAnsi(raw);
 }
 
-std::string IniFile::lineBreak() const
+// The text in `form`; one the ANSI code page cannot hold never gets here (see fitsAnsi).
+std::string IniFile::encode(std::u16string_view text, Form form)
 {
-    return encode(u"\r\n");
+    switch (form) {
+        case Form::Utf16:
+            return EncodeUtf16Units(text, false);
+        case Form::Utf8:
+            return toUtf8(text);
+        case Form::Ansi:
+            break;
+    }
+    std::string bytes;
+    (void)os::AppendAnsi(bytes, text);
+    return bytes;
 }
 
-bool IniFile::endsWithLineBreak(const std::string& raw) const
+bool IniFile::endsWithLineBreak(const std::string& raw, Form form)
 {
-    if (!utf16_) return !raw.empty() && (raw.back() == '\n' || raw.back() == '\r');
+    if (form != Form::Utf16) return !raw.empty() && (raw.back() == '\n' || raw.back() == '\r');
     if (raw.size() < 2 || raw.size() % 2 != 0) return false;
     const char hi = raw[raw.size() - 1];
     const char lo = raw[raw.size() - 2];
@@ -234,16 +260,26 @@ void IniFile::writeString(std::u16string_view section, std::u16string_view key,
     }
 
     std::vector<Line> next = lines_;
+    Form form = form_;
+    std::string mark = mark_;
+    // A text the ANSI code page lacks would be written as question marks: the whole file
+    // goes to UTF-16 with its mark first, its other lines unchanged in their text.
+    if (form == Form::Ansi && !(fitsAnsi(oneLine) && fitsAnsi(key) && fitsAnsi(section))) {
+        form = Form::Utf16;
+        mark = "\xFF\xFE";
+        for (Line& line : next) line.raw = encode(decode(line.raw, Form::Ansi), form);
+    }
+    const std::string lineBreak = encode(u"\r\n", form);
     auto keyLine = [&](std::u16string_view name) {
         std::u16string text(name);
         text += u'=';
         text += oneLine;
         Line line = makeLine(text);
-        line.raw = encode(text) + lineBreak();
+        line.raw = encode(text, form) + lineBreak;
         return line;
     };
     auto terminate = [&](std::size_t index) {
-        if (!endsWithLineBreak(next[index].raw)) next[index].raw += lineBreak();
+        if (!endsWithLineBreak(next[index].raw, form)) next[index].raw += lineBreak;
     };
 
     const auto span = findSection(section);
@@ -255,7 +291,7 @@ void IniFile::writeString(std::u16string_view section, std::u16string_view key,
         headerText.append(section);
         headerText.push_back(u']');
         Line header = makeLine(headerText);
-        header.raw = encode(headerText) + lineBreak();
+        header.raw = encode(headerText, form) + lineBreak;
         next.push_back(std::move(header));
         next.push_back(keyLine(key));
     } else if (const auto index = findKey(*span, key)) {
@@ -278,7 +314,7 @@ void IniFile::writeString(std::u16string_view section, std::u16string_view key,
 
     const std::string failure = "Unable to write to " + path_;
     if (unreadable_ || isReadOnlyFile(path_)) throw IniWriteError(failure);
-    std::string content = mark_;
+    std::string content = mark;
     for (const Line& line : next) content += line.raw;
     try {
         WriteFileAtomically(path_, content);
@@ -286,6 +322,8 @@ void IniFile::writeString(std::u16string_view section, std::u16string_view key,
         throw IniWriteError(failure);
     }
     lines_ = std::move(next);
+    form_ = form;
+    mark_ = std::move(mark);
 }
 
 void IniFile::writeInteger(std::u16string_view section, std::u16string_view key, std::int32_t value)

@@ -30,9 +30,13 @@ inline constexpr std::size_t kIniMaxValueLength = 2047;
 // - lines the program does not change stay byte for byte as they were (unknown sections and
 //   keys, comments, blank lines, their line breaks); a changed key line keeps its place;
 // - a new key goes after the last line of its section, a new section at the end of the file;
-// - new lines end with CR LF; the text is UTF-8 (the ANSI code page here), or UTF-16
-//   little-endian when the file starts with FF FE (a UTF-8 mark EF BB BF is kept too); an odd
-//   byte at the end of a UTF-16 file reads as U+FFFD and is written back as that character.
+// - new lines end with CR LF; the text is in the ANSI code page (UTF-8 on Linux, the
+//   system's code page on Windows, as other Windows programs read and write such a file), or
+//   UTF-16 little-endian when the file starts with FF FE (a UTF-8 mark EF BB BF is kept too);
+//   an odd byte at the end of a UTF-16 file reads as U+FFFD and is written back as that
+//   character;
+// - a text the code page cannot hold turns the whole file into UTF-16 little-endian with its
+//   mark, which the Windows profile functions read, rather than into question marks.
 // Each write replaces the whole file at once, so a key written is on disk when the call
 // returns and a failed write leaves the old file as it was.
 class IniFile {
@@ -57,8 +61,9 @@ public:
     bool readBool(std::u16string_view section, std::u16string_view key, bool fallback) const;
 
     // Sets the key and writes the file at once. A key that already holds exactly `value`
-    // needs no write, yet still throws when the file is read-only. A line break in `value` becomes a blank, so that a value stays on its
-    // line. Throws IniWriteError when the file cannot be written (a read-only file counts).
+    // needs no write, yet still throws when the file is read-only. A line break in `value` becomes
+    // a blank, so that a value stays on its line. Throws IniWriteError when the file cannot be
+    // written (a read-only file counts).
     void writeString(std::u16string_view section, std::u16string_view key,
                      std::u16string_view value);
     // Decimal.
@@ -86,15 +91,18 @@ private:
 
     std::optional<SectionSpan> findSection(std::u16string_view section) const;
     std::optional<std::size_t> findKey(const SectionSpan& span, std::u16string_view key) const;
+    // How the file's bytes stand for its text.
+    enum class Form { Ansi, Utf8, Utf16 };
+
     void parse(std::string_view bytes);
     Line makeLine(std::u16string_view text) const;
-    std::string encode(std::u16string_view text) const;
-    std::string lineBreak() const;
-    bool endsWithLineBreak(const std::string& raw) const;
+    static std::u16string decode(std::string_view raw, Form form);
+    static std::string encode(std::u16string_view text, Form form);
+    static bool endsWithLineBreak(const std::string& raw, Form form);
 
     std::string path_;
     std::string mark_;  // byte-order mark as found, kept in front of the lines
-    bool utf16_ = false;
+    Form form_ = Form::Ansi;
     bool unreadable_ = false;
     std::vector<Line> lines_;
 };

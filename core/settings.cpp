@@ -16,7 +16,10 @@ constexpr std::u16string_view kDays = u"Days";
 Settings DefaultSettings(std::u16string_view programFolder)
 {
     Settings settings;
-    const std::u16string sounds = std::u16string(programFolder) + u"Sounds/";
+    // The folder's own separator, so that a Windows folder gives a Windows path.
+    const char16_t separator =
+        !programFolder.empty() && programFolder.back() == u'\\' ? u'\\' : u'/';
+    const std::u16string sounds = std::u16string(programFolder) + u"Sounds" + separator;
     settings.soundFileMinuteToPlay = sounds + u"defaultchime.wav";
     settings.soundPositiveWindowFileName = sounds + u"poswindowsound.wav";
     settings.soundNegativeWindowFileName = sounds + u"negwindowsound.wav";

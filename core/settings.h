@@ -55,8 +55,8 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// The defaults; `programFolder` ends with its separator, and the default sounds lie in its
-// folder "Sounds".
+// The defaults; `programFolder` ends with its separator (a backslash or a slash), and the
+// default sounds lie in its folder "Sounds", named with that separator.
 Settings DefaultSettings(std::u16string_view programFolder);
 
 // Every key; a missing key or one that does not parse gives its default, and MinuteToPlay

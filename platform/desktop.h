@@ -121,6 +121,13 @@ public:
     // Opens `url` with the user's default handler (never through a shell command line).
     // Returns false when no handler could be started.
     virtual bool openUrl(const std::u16string& url) = 0;
+    // Opens a page this program itself wrote (`path`, an .html file; `url`, its file address)
+    // with the user's handler for its kind. Returns false when none could be started.
+    virtual bool openOwnPage(const std::u16string& path, const std::u16string& url)
+    {
+        (void)path;
+        return openUrl(url);
+    }
 
     // --- Session end -----------------------------------------------------------------------
     // The handler runs once for each request of the desktop session (or the system) to end

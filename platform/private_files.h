@@ -17,6 +17,12 @@ UserId CurrentUserId();
 // The user at the other end of a connected local socket; none when the system does not say.
 std::optional<UserId> PeerUserId(std::intptr_t socketDescriptor);
 
+// Lets the process at the other end of a connected local socket (the running Dwellmark a
+// second start asks to come forward) bring its window to the front: Windows refuses that to a
+// program in the background unless the one the user started grants it. The id of the process
+// granted; 0 where there is nothing to grant or it could not be done.
+long LetPeerComeForward(std::intptr_t socketDescriptor);
+
 // "device:inode" of what `path` leads to: the same for every path that reaches the same folder
 // (a link, a bind mount, another spelling); none when it cannot be looked at.
 std::optional<std::string> FileIdentity(const std::string& path);

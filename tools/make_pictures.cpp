@@ -4,8 +4,11 @@
 // pixels, and the program picture at the sizes the window and the desktop menu ask for.
 //
 // Usage: make_pictures <output folder>
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -189,6 +193,45 @@ void drawProgramPicture(QPainter& p)
     p.restore();
 }
 
+// The program's icon for Windows (Explorer, the taskbar, "Installed apps"): one file of the
+// PNG pictures, each its own entry, as Windows Vista and later read them.
+bool saveIcon(const std::vector<QByteArray>& pngs, const std::vector<int>& sizes,
+              const QString& path)
+{
+    QByteArray icon;
+    const auto put16 = [&icon](int value) {
+        icon.append(static_cast<char>(value & 0xFF));
+        icon.append(static_cast<char>((value >> 8) & 0xFF));
+    };
+    const auto put32 = [&](qint64 value) {
+        put16(static_cast<int>(value & 0xFFFF));
+        put16(static_cast<int>((value >> 16) & 0xFFFF));
+    };
+    put16(0);  // reserved
+    put16(1);  // an icon
+    put16(static_cast<int>(pngs.size()));
+    qint64 offset = 6 + 16 * static_cast<qint64>(pngs.size());
+    for (std::size_t i = 0; i < pngs.size(); ++i) {
+        // 256 is written as 0.
+        icon.append(static_cast<char>(sizes[i] & 0xFF));
+        icon.append(static_cast<char>(sizes[i] & 0xFF));
+        icon.append('\0');  // no palette
+        icon.append('\0');
+        put16(1);   // planes
+        put16(32);  // bits per pixel
+        put32(pngs[i].size());
+        put32(offset);
+        offset += pngs[i].size();
+    }
+    for (const QByteArray& png : pngs) icon.append(png);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(icon) == icon.size() && file.flush()) {
+        return true;
+    }
+    std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 bool save(const QImage& image, const QString& path)
 {
     if (image.save(path, "PNG")) return true;
@@ -215,9 +258,17 @@ int main(int argc, char* argv[])
         ok &= save(render(16, 16.0, draw), folder + QStringLiteral("/tray%1.png").arg(index));
         ok &= save(render(32, 16.0, draw), folder + QStringLiteral("/tray%1@2x.png").arg(index));
     }
+    std::vector<QByteArray> iconImages;
     for (int size : {16, 32, 48, 64, 128, 256}) {
-        ok &= save(render(size, 32.0, drawProgramPicture),
-                   folder + QStringLiteral("/dwellmark-%1.png").arg(size));
+        const QImage picture = render(size, 32.0, drawProgramPicture);
+        ok &= save(picture, folder + QStringLiteral("/dwellmark-%1.png").arg(size));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ok &= picture.save(&buffer, "PNG");
+        iconImages.push_back(png);
     }
+    ok &=
+        saveIcon(iconImages, {16, 32, 48, 64, 128, 256}, folder + QStringLiteral("/dwellmark.ico"));
     return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "core/os/system.h"
 #include "core/text.h"
@@ -78,6 +79,28 @@ std::wstring wide(const std::string& text)
     return out;
 }
 
+// `path` for the W functions. One of MAX_PATH characters or more reaches the file system
+// only in the \\?\ form, which every Windows takes whether or not long paths are turned on
+// for the program: that form is taken as it stands, so the path goes whole, with backslashes
+// and without "." or ".." steps.
+std::wstring systemPath(const std::string& path)
+{
+    std::wstring text = wide(path);
+    // Below the shortest limit of the W functions (a folder's MAX_PATH - 12), a path goes as
+    // it is.
+    constexpr std::size_t kShortEnough = MAX_PATH - 12;
+    if (text.size() < kShortEnough) return text;
+    if (text.rfind(L"\\\\?\\", 0) == 0 || text.rfind(L"\\\\.\\", 0) == 0) return text;
+    const DWORD size = ::GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return text;
+    std::wstring full(size, L'\0');
+    const DWORD got = ::GetFullPathNameW(text.c_str(), size, full.data(), nullptr);
+    if (got == 0 || got >= size) return text;
+    full.resize(got);
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 std::string narrow(const wchar_t* text)
 {
     const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -133,7 +156,7 @@ std::error_code StatusOf(const std::string& path, FileStatus& status)
     // Opened for its attributes only, which no share mode of another program refuses and
     // which reads nothing; a folder needs the backup flag to be opened at all.
     const HANDLE handle =
-        ::CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+        ::CreateFileW(systemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return lastError();
@@ -151,7 +174,7 @@ std::error_code WriteAccess(const std::string&)
 
 bool IsPlainFile(const std::string& path)
 {
-    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes &
             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
@@ -203,9 +226,10 @@ std::error_code File::openForReading(const std::string& path, File& file)
 {
     // Others may go on writing, renaming or removing the file while it is read, as on Linux.
     // Opening a pipe or a device never waits; status() tells them apart.
-    const HANDLE handle = ::CreateFileW(
-        wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(systemPath(path).c_str(), GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return lastError();
     file = File();
     file.handle_ = reinterpret_cast<std::intptr_t>(handle);
@@ -268,8 +292,8 @@ std::error_code File::openForAppending(const std::string& path, File& file)
 
 std::error_code File::createNew(const std::string& path, File& file)
 {
-    const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = ::CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return lastError();
     file = File();
     file.handle_ = reinterpret_cast<std::intptr_t>(handle);
@@ -371,20 +395,55 @@ std::error_code File::close()
     return {};
 }
 
+namespace {
+
+class InUseCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "dwellmark.in_use"; }
+    std::string message(int) const override { return "It is in use by another program"; }
+};
+
+// A file that another program holds open and will not let be replaced.
+std::error_code inUseError()
+{
+    static const InUseCategory category;
+    return {1, category};
+}
+
+}  // namespace
+
 std::error_code MoveIntoPlace(const std::string& from, const std::string& to)
 {
     // One rename on the volume that takes the old file's place, returning once it is on the
     // disk. (ReplaceFileW would keep more of the old file, but in several steps.)
-    if (!::MoveFileExW(wide(from).c_str(), wide(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return lastError();
+    //
+    // Virus scanners, the search indexer and sync clients open a freshly written file for a
+    // moment without letting it be deleted, and a replacing rename then fails with a sharing
+    // violation or "access denied". Such a rename is tried again for about two seconds; the
+    // read-only file, the one real refusal that looks the same, was turned away before.
+    const std::wstring source = systemPath(from);
+    const std::wstring target = systemPath(to);
+    const ULONGLONG deadline = ::GetTickCount64() + 2000;
+    DWORD pause = 10;
+    for (;;) {
+        if (::MoveFileExW(source.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return {};
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+            error != ERROR_LOCK_VIOLATION) {
+            return errorFrom(error);
+        }
+        if (::GetTickCount64() >= deadline) return inUseError();
+        ::Sleep(pause);
+        pause = std::min<DWORD>(pause * 2, 250);
     }
-    return {};
 }
 
 std::error_code RenameFile(const std::string& from, const std::string& to)
 {
-    if (!::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
         return lastError();
     }
     return {};
@@ -392,18 +451,18 @@ std::error_code RenameFile(const std::string& from, const std::string& to)
 
 std::error_code RemoveFile(const std::string& path)
 {
-    if (!::DeleteFileW(wide(path).c_str())) return lastError();
+    if (!::DeleteFileW(systemPath(path).c_str())) return lastError();
     return {};
 }
 
 std::error_code FileNamesIn(const std::string& folder, std::vector<std::string>& names)
 {
     names.clear();
-    std::wstring pattern = wide(folder);
-    if (!pattern.empty() && pattern.back() != L'/' && pattern.back() != L'\\') pattern += L'\\';
-    pattern += L'*';
+    std::string pattern = folder;
+    if (!pattern.empty() && pattern.back() != '/' && pattern.back() != '\\') pattern += '\\';
+    pattern += '*';
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    const HANDLE search = ::FindFirstFileW(systemPath(pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         // An empty listing is no error; every folder but a drive's root has "." at least.
         return ::GetLastError() == ERROR_FILE_NOT_FOUND ? std::error_code() : lastError();

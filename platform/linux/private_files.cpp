@@ -78,6 +78,12 @@ std::optional<UserId> PeerUserId(std::intptr_t socketDescriptor)
     return static_cast<UserId>(credentials.uid);
 }
 
+long LetPeerComeForward(std::intptr_t)
+{
+    // Any program may raise its window here; the window manager decides.
+    return 0;
+}
+
 std::optional<std::string> FileIdentity(const std::string& path)
 {
     struct stat info {};

@@ -146,4 +146,9 @@ AutostartCommand ParseRunValue(std::u16string_view text)
     return command;
 }
 
+bool StartupApproved(std::string_view value)
+{
+    return value.empty() || (static_cast<unsigned char>(value.front()) & 1) == 0;
+}
+
 }  // namespace dwellmark::platform::win32

@@ -7,11 +7,15 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <wtsapi32.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/win32/own_page.h"
 #include "platform/win32/run_value.h"
+#include "platform/win32/win32_altgr.h"
+#include "platform/win32/win32_away.h"
 #include "platform/win32/win32_foreground.h"
 #include "platform/win32/win32_text.h"
 
@@ -22,6 +26,30 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"DwellmarkDesktopMessages";
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"Dwellmark";
+constexpr wchar_t kStartupApprovedKey[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+
+// Whether Task Manager or the Startup apps page has turned the Run value off.
+bool startupTurnedOff()
+{
+    unsigned char value[64];
+    DWORD bytes = sizeof value;
+    const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, kStartupApprovedKey, kRunValue,
+                                          RRF_RT_REG_BINARY, nullptr, value, &bytes);
+    if (status == ERROR_FILE_NOT_FOUND) return false;
+    // A value of another type or size is none Windows wrote; it reads it as on.
+    if (status != ERROR_SUCCESS) return false;
+    return !win32::StartupApproved(std::string_view(reinterpret_cast<const char*>(value), bytes));
+}
+
+// Takes away the turned-off mark, so that the Run value starts the program again; true when
+// none is left.
+bool clearStartupMark()
+{
+    const LSTATUS status = ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kStartupApprovedKey, kRunValue);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ||
+           status == ERROR_PATH_NOT_FOUND;
+}
 
 HWND hwndOf(WindowId window)
 {
@@ -53,6 +81,9 @@ struct Win32Desktop::Windows {
     // Whether this round of the session end has been told to the handler already: the query
     // is followed by the end itself, which must not save a second time.
     bool sessionEndTold = false;
+    // Between the lock of this session and its unlock, as the system tells the session window.
+    bool locked = false;
+    bool lockNotices = false;
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -68,6 +99,10 @@ struct Win32Desktop::Windows {
                 // The program never stands in the way of the end of the session.
                 self->tellSessionEnd((static_cast<DWORD>(lParam) & ENDSESSION_CRITICAL) != 0);
                 return TRUE;
+            case WM_WTSSESSION_CHANGE:
+                if (wParam == WTS_SESSION_LOCK) self->locked = true;
+                if (wParam == WTS_SESSION_UNLOCK) self->locked = false;
+                return 0;
             case WM_ENDSESSION:
                 // Sent without a query too (by a program ending the session forcibly); after
                 // a query it only says how the round ended.
@@ -109,10 +144,13 @@ struct Win32Desktop::Windows {
         }
         hotkey = make(HWND_MESSAGE, L"Dwellmark hotkey");
         session = make(nullptr, L"Dwellmark session");
+        if (session)
+            lockNotices = ::WTSRegisterSessionNotification(session, NOTIFY_FOR_THIS_SESSION);
     }
 
     ~Windows()
     {
+        if (lockNotices) ::WTSUnRegisterSessionNotification(session);
         if (hotkey) ::DestroyWindow(hotkey);
         if (session) ::DestroyWindow(session);
     }
@@ -164,12 +202,14 @@ bool Win32Desktop::staysOnTop(WindowId window)
 bool Win32Desktop::isAway()
 {
     if (idleSeconds_ <= 0) return false;
+    win32::PresenceSigns signs;
+    signs.locked = windows_->locked;
+    signs.foregroundWindow = ::GetForegroundWindow() != nullptr;
     LASTINPUTINFO input{};
     input.cbSize = sizeof input;
-    if (!::GetLastInputInfo(&input)) return false;
     // Unsigned difference: right across the tick count's wrap after 49.7 days.
-    const DWORD idleMs = ::GetTickCount() - input.dwTime;
-    return idleMs / 1000 >= static_cast<DWORD>(idleSeconds_);
+    if (::GetLastInputInfo(&input)) signs.idleMs = ::GetTickCount() - input.dwTime;
+    return win32::AwayFrom(signs, idleSeconds_);
 }
 
 WindowId Win32Desktop::findWindowByTitle(const std::u16string& title)
@@ -202,7 +242,25 @@ void Win32Desktop::activateWindow(WindowId window)
 bool Win32Desktop::registerHotkey(WindowId, int id)
 {
     if (!windows_->hotkey) return false;
-    return ::RegisterHotKey(windows_->hotkey, id, MOD_CONTROL | MOD_ALT, 'F') != 0;
+    // A key that types a character on one of the user's layouts stays theirs.
+    const std::u16string typed = altGrProbe_ ? altGrProbe_() : std::u16string();
+    keyTypesCharacter_ = !typed.empty();
+    if (keyTypesCharacter_) return false;
+    // Held down, the key comes once, not as a stream of requests.
+    return ::RegisterHotKey(windows_->hotkey, id, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'F') != 0;
+}
+
+std::u16string Win32Desktop::sessionNotice() const
+{
+    if (!keyTypesCharacter_) return {};
+    return u"Ctrl+Alt+F is AltGr+F on Windows, which types a character on one of your keyboard "
+           u"layouts, so Dwellmark leaves that key alone. For another key, make a shortcut to "
+           u"dwellmark.exe --find and give it a \"Shortcut key\" in its Properties.";
+}
+
+void Win32Desktop::setAltGrProbe(std::function<std::u16string()> probe)
+{
+    altGrProbe_ = std::move(probe);
 }
 
 void Win32Desktop::unregisterHotkey(WindowId, int id)
@@ -222,6 +280,20 @@ bool Win32Desktop::openUrl(const std::u16string& url)
     }
     const HINSTANCE result =
         ::ShellExecuteW(nullptr, L"open", win32::wideOf(url), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool Win32Desktop::openOwnPage(const std::u16string& path, const std::u16string&)
+{
+    if (!win32::IsOwnPagePath(path)) return false;
+    const DWORD attributes = ::GetFileAttributesW(win32::wideOf(path));
+    // A plain file: not a folder, nor a link that could lead anywhere.
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return false;
+    }
+    const HINSTANCE result =
+        ::ShellExecuteW(nullptr, L"open", win32::wideOf(path), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
@@ -257,6 +329,8 @@ AutostartCommand Win32Desktop::autostartCommand()
                        &bytes) != ERROR_SUCCESS) {
         return {};
     }
+    // Turned off in Task Manager: nothing starts at login, and the box must say so.
+    if (startupTurnedOff()) return {};
     // The size counts the terminating zero.
     const std::size_t units = bytes / sizeof(wchar_t);
     return win32::ParseRunValue(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()),
@@ -276,17 +350,19 @@ std::u16string Win32Desktop::setAutostartCommand(const AutostartCommand& command
     const LSTATUS status = ::RegSetValueExW(key, kRunValue, 0, REG_SZ,
                                             reinterpret_cast<const BYTE*>(text.c_str()), bytes);
     ::RegCloseKey(key);
-    return status == ERROR_SUCCESS ? std::u16string() : failed;
+    if (status != ERROR_SUCCESS) return failed;
+    // Ticking the box again after Task Manager turned the program off must start it again.
+    return clearStartupMark() ? std::u16string() : failed;
 }
 
 void Win32Desktop::removeAutostart()
 {
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
-        return;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        ::RegDeleteValueW(key, kRunValue);
+        ::RegCloseKey(key);
     }
-    ::RegDeleteValueW(key, kRunValue);
-    ::RegCloseKey(key);
+    (void)clearStartupMark();
 }
 
 WindowId Win32Desktop::sessionWindow() const

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/desktop.h"
+#include "platform/win32/win32_altgr.h"
 #include "platform/win32/win32_foreground.h"
 #include "platform/win32/win32_locale.h"
 
@@ -33,7 +34,8 @@ public:
     bool staysOnTop(WindowId window) override;
 
     // Idle time from the system's last-input tick (GetLastInputInfo), kept by the system for
-    // the whole session, whichever program had the input.
+    // the whole session, whichever program had the input. A locked session, and a desktop
+    // with no window in front (the lock screen, a UAC prompt), are away at once.
     std::u16string idleUnavailableReason() const override { return {}; }
     void armIdle(int seconds) override { idleSeconds_ = seconds; }
     bool isAway() override;
@@ -43,14 +45,23 @@ public:
     void restoreWindow(WindowId window) override;
     void activateWindow(WindowId window) override;
 
-    // The key goes to the backend's own message-only window; `owner` plays no part.
+    // The key goes to the backend's own message-only window; `owner` plays no part. Where
+    // Ctrl+Alt+F (AltGr+F) types a character on an installed keyboard layout, the key is
+    // left alone: registration fails as the rule, and the start-up notice says why.
     bool registerHotkey(WindowId owner, int id) override;
+    bool hotkeyFailureExpected() const override { return keyTypesCharacter_; }
+    std::u16string sessionNotice() const override;
+    // What asks the keyboard layouts what Ctrl+Alt+F types (see win32_altgr.h), for tests.
+    void setAltGrProbe(std::function<std::u16string()> probe);
     void unregisterHotkey(WindowId owner, int id) override;
     void setHotkeyHandler(std::function<void(int id)> handler) override;
 
     // Only http and https addresses are opened: anything else handed to the shell could
     // start a program or open a file.
     bool openUrl(const std::u16string& url) override;
+    // Through the shell's association for .html files: the only local files it opens are
+    // pages that end in .html at a full path (see win32::IsOwnPagePath).
+    bool openOwnPage(const std::u16string& path, const std::u16string& url) override;
 
     void setSessionEndHandler(std::function<void(bool critical)> handler) override;
     void beginShutdownBlock(const std::u16string& reason) override;
@@ -77,6 +88,8 @@ private:
     std::function<void(int)> hotkeyHandler_;
     std::function<void(bool)> sessionEndHandler_;
     int idleSeconds_ = 0;
+    std::function<std::u16string()> altGrProbe_ = [] { return win32::CharacterAtCtrlAltF(); };
+    bool keyTypesCharacter_ = false;
 };
 
 // The backend for the desktop factory.

@@ -15,15 +15,13 @@
 
 namespace dwellmark::platform::win32 {
 
-namespace {
-
-std::u16string imagePathOf(DWORD processId)
+std::u16string ImagePathOf(unsigned long processId, OpenProcessFunction open)
 {
     if (processId == 0) return {};
-    // The limited query is what an elevated or protected process still grants; reading its
-    // memory is asked for too, as older systems need for the image name.
-    const HANDLE process =
-        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    // The limited query alone: Windows grants every right asked for or none, and a program
+    // that is not elevated gets no more than this on an elevated or protected process (Task
+    // Manager, an administrator's console, an installer). It is all the image name needs.
+    const HANDLE process = static_cast<HANDLE>(open(PROCESS_QUERY_LIMITED_INFORMATION, processId));
     if (!process) return {};
     std::u16string path;
     wchar_t text[MAX_PATH];
@@ -42,7 +40,10 @@ std::u16string imagePathOf(DWORD processId)
     return path;
 }
 
-}  // namespace
+void* OpenProcessForQuery(unsigned long access, unsigned long processId)
+{
+    return ::OpenProcess(access, FALSE, processId);
+}
 
 std::u16string ForegroundSampler::titleOf(void* window)
 {
@@ -75,7 +76,7 @@ ForegroundSample ForegroundSampler::sample()
     }
     DWORD processId = 0;
     ::GetWindowThreadProcessId(window, &processId);
-    sample.imagePath = imagePathOf(processId);
+    sample.imagePath = ImagePathOf(processId);
     // A path that could not be read is asked for again next time.
     window_ = sample.imagePath.empty() ? 0 : handle;
     imagePath_ = sample.imagePath;

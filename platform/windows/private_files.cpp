@@ -102,6 +102,13 @@ std::optional<UserId> PeerUserId(std::intptr_t socketDescriptor)
     return user;
 }
 
+long LetPeerComeForward(std::intptr_t socketDescriptor)
+{
+    ULONG pid = 0;
+    if (!GetNamedPipeServerProcessId(reinterpret_cast<HANDLE>(socketDescriptor), &pid)) return 0;
+    return AllowSetForegroundWindow(pid) ? static_cast<long>(pid) : 0;
+}
+
 std::optional<std::string> FileIdentity(const std::string& path)
 {
     // Opening a pipe's name connects to it: the local server on that name would take a client

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/history_file.h"
+#include "core/ini_file.h"
 #include "core/text.h"
 #include "core/text_file.h"
 #include "core/usage_ledger.h"
@@ -24,35 +26,57 @@ using namespace dwellmark::core;
 
 namespace {
 
-// What the system's ANSI code page is, as far as the expected bytes go.
-enum class CodePage { Windows1252, Utf8, OtherWindows };
+constexpr unsigned kUtf8CodePage = 65001;
 
-CodePage SystemCodePage()
+// The system's ANSI code page: the test command also runs these tests under Wine with the
+// Russian and Japanese ones, and says which it asked for in DWELLMARK_EXPECT_CODE_PAGE.
+unsigned SystemCodePage()
 {
 #ifdef _WIN32
-    switch (::GetACP()) {
-        case 1252:
-            return CodePage::Windows1252;
-        case CP_UTF8:
-            return CodePage::Utf8;
-        default:
-            return CodePage::OtherWindows;
-    }
+    return ::GetACP();
 #else
-    return CodePage::Utf8;
+    return kUtf8CodePage;
 #endif
+}
+
+// The code pages whose bytes the titles below give.
+bool KnownCodePage(unsigned codePage)
+{
+    return codePage == 1252 || codePage == 1251 || codePage == 932 || codePage == kUtf8CodePage;
 }
 
 struct Title {
     std::u16string text;
-    // Its bytes in windows-1252; empty when that code page lacks a character of it.
-    std::string windows1252;
+    // Its bytes in windows-1252, windows-1251 and Shift-JIS (932); empty where the code page
+    // lacks a character of it.
+    std::string cp1252, cp1251, cp932;
+
+    // Its bytes in the ANSI code page `codePage`; empty when that code page cannot hold it.
+    std::string in(unsigned codePage) const
+    {
+        switch (codePage) {
+            case 1252:
+                return cp1252;
+            case 1251:
+                return cp1251;
+            case 932:
+                return cp932;
+            default:
+                return toUtf8(text);
+        }
+    }
 };
 
-const Title kFits{u"Caf\u00E9 \u2013 na\u00EFve", "Caf\xE9 \x96 na\xEFve"};
+const Title kFits{u"Caf\u00E9 \u2013 na\u00EFve", "Caf\xE9 \x96 na\xEFve", "", ""};
 // Latin-1 alone, which the keys keep in single units.
-const Title kLatin1{u"\u00C6r\u00F8 \u00BD", "\xC6r\xF8 \xBD"};
-const Title kLacks{u"\u65E5\u672C\u8A9E", ""};
+const Title kLatin1{u"\u00C6r\u00F8 \u00BD", "\xC6r\xF8 \xBD", "", ""};
+const Title kRussian{u"\u041F\u0440\u0438\u0432\u0435\u0442 \u2013 \u043C\u0438\u0440 \u2116", "",
+                     "\xCF\xF0\xE8\xE2\xE5\xF2 \x96 \xEC\xE8\xF0 \xB9", ""};
+const Title kJapanese{u"\u65E5\u672C\u8A9E", "", "", "\x93\xFA\x96{\x8C\xEA"};
+// Shift-JIS characters whose second byte is a backslash or a closing bracket.
+const Title kSecondBytes{u"\u30C6\u30B9\u30C8 \u8868 \u30BD \u2010", "", "",
+                         "\x83"
+                         "e\x83X\x83g \x95\\ \x83\\ \x81]"};
 
 struct FileCase {
     const char* name;
@@ -60,28 +84,38 @@ struct FileCase {
 };
 
 const FileCase kFileCases[] = {
-    {"all fit the code page", {kFits, kLatin1}},
-    {"one lacks a character", {kLacks}},
-    {"both kinds: UTF-8 whole", {kFits, kLacks, kLatin1}},
+    {"Western", {kFits, kLatin1}},
+    {"Russian", {kRussian}},
+    {"Japanese", {kJapanese, kSecondBytes}},
+    {"Western and Japanese", {kFits, kJapanese, kLatin1}},
+    {"Russian and Japanese", {kRussian, kJapanese}},
 };
 
-bool AllFit(const std::vector<Title>& titles)
+bool AllFit(const std::vector<Title>& titles, unsigned codePage)
 {
     for (const Title& t : titles) {
-        if (t.windows1252.empty()) return false;
+        if (t.in(codePage).empty()) return false;
     }
     return true;
 }
 
 // How the file must hold `title`, given whether it went to UTF-8.
-std::string ExpectedForm(const Title& title, bool utf8)
+std::string ExpectedForm(const Title& title, bool utf8, unsigned codePage)
 {
-    return utf8 ? toUtf8(title.text) : title.windows1252;
+    return utf8 ? toUtf8(title.text) : title.in(codePage);
+}
+
+TEST(AnsiCodePage, TheCodePageIsTheOneTheTestCommandAskedFor)
+{
+    // A run meant for another code page that got the usual one would pass for nothing.
+    const char* expected = std::getenv("DWELLMARK_EXPECT_CODE_PAGE");
+    if (!expected) return;
+    EXPECT_EQ(std::to_string(SystemCodePage()), expected);
 }
 
 TEST(AnsiCodePage, HistoryFilesRoundTripAndTakeUtf8OnlyWhenTheCodePageLacksACharacter)
 {
-    const CodePage codePage = SystemCodePage();
+    const unsigned codePage = SystemCodePage();
     for (const FileCase& c : kFileCases) {
         ScratchFolder folder;
         UsageLedger ledger;
@@ -95,11 +129,11 @@ TEST(AnsiCodePage, HistoryFilesRoundTripAndTakeUtf8OnlyWhenTheCodePageLacksAChar
 
         const std::string bytes = ScratchFolder::read(path);
         const bool marked = bytes.rfind(kUtf8Mark, 0) == 0;
-        if (codePage != CodePage::OtherWindows) {
-            const bool ansi = codePage == CodePage::Windows1252 && AllFit(c.titles);
-            EXPECT_EQ(marked, codePage == CodePage::Windows1252 && !ansi) << c.name;
+        if (KnownCodePage(codePage)) {
+            const bool ansi = AllFit(c.titles, codePage);
+            EXPECT_EQ(marked, !ansi) << c.name;
             for (const Title& t : c.titles) {
-                EXPECT_NE(bytes.find(ExpectedForm(t, !ansi) + "\r\n"), std::string::npos)
+                EXPECT_NE(bytes.find(ExpectedForm(t, !ansi, codePage) + "\r\n"), std::string::npos)
                     << c.name << ": " << toUtf8(t.text);
             }
         }
@@ -121,16 +155,15 @@ TEST(AnsiCodePage, HistoryFilesRoundTripAndTakeUtf8OnlyWhenTheCodePageLacksAChar
 
 TEST(AnsiCodePage, LineFilesRoundTripAndTakeUtf8OnlyWhenTheCodePageLacksACharacter)
 {
-    const CodePage codePage = SystemCodePage();
+    const unsigned codePage = SystemCodePage();
     for (const FileCase& c : kFileCases) {
         std::vector<std::u16string> lines;
         for (const Title& t : c.titles) lines.push_back(t.text);
         const std::string bytes = EncodeLines(lines, TextEncoding::Ansi);
-        if (codePage != CodePage::OtherWindows) {
-            const bool ansi = codePage == CodePage::Windows1252 && AllFit(c.titles);
-            std::string expected =
-                codePage == CodePage::Windows1252 && !ansi ? std::string(kUtf8Mark) : std::string();
-            for (const Title& t : c.titles) expected += ExpectedForm(t, !ansi) + "\r\n";
+        if (KnownCodePage(codePage)) {
+            const bool ansi = AllFit(c.titles, codePage);
+            std::string expected = ansi ? std::string() : std::string(kUtf8Mark);
+            for (const Title& t : c.titles) expected += ExpectedForm(t, !ansi, codePage) + "\r\n";
             EXPECT_EQ(bytes, expected) << c.name;
         }
 
@@ -148,11 +181,23 @@ TEST(AnsiCodePage, LineFilesRoundTripAndTakeUtf8OnlyWhenTheCodePageLacksACharact
 
 TEST(AnsiCodePage, UnmarkedBytesBeyondAsciiDecodeByTheCodePage)
 {
-    const std::string bytes = "Caf\xE9 \x96 na\xEFve\r\nx";
-    const CodePage codePage = SystemCodePage();
-    if (codePage == CodePage::OtherWindows) GTEST_SKIP() << "the bytes stand for other text here";
-    const std::u16string first =
-        codePage == CodePage::Windows1252 ? kFits.text : u"Caf\uFFFD \uFFFD na\uFFFDve";
+    const unsigned codePage = SystemCodePage();
+    std::string bytes;
+    std::u16string first;
+    if (codePage == kUtf8CodePage) {
+        // Not UTF-8: each ill-formed byte stands for one U+FFFD.
+        bytes = kFits.cp1252;
+        first = u"Caf\uFFFD \uFFFD na\uFFFDve";
+    } else {
+        for (const Title& t : {kFits, kRussian, kJapanese, kSecondBytes}) {
+            if (t.in(codePage).empty()) continue;
+            bytes = t.in(codePage);
+            first = t.text;
+            break;
+        }
+        if (bytes.empty()) GTEST_SKIP() << "no title here is held by code page " << codePage;
+    }
+    bytes += "\r\nx";
 
     EXPECT_EQ(DecodeText(bytes).text, first + u"\r\nx");
     TextLineReader reader{std::string_view(bytes)};
@@ -161,6 +206,54 @@ TEST(AnsiCodePage, UnmarkedBytesBeyondAsciiDecodeByTheCodePage)
     EXPECT_EQ(line, first);
     ASSERT_TRUE(reader.next(line));
     EXPECT_EQ(line, u"x");
+}
+
+// The settings file is in the ANSI code page too, as other Windows programs read and write
+// it: a sound path under C:\Users\Zoë\ must read the same to both.
+TEST(AnsiCodePage, SettingsFileValuesAreInTheCodePageOrTheWholeFileInUtf16)
+{
+    const unsigned codePage = SystemCodePage();
+    ASSERT_TRUE(KnownCodePage(codePage)) << codePage;
+    const Title zoe{u"C:\\Users\\Zo\u00EB\\chime.wav", "C:\\Users\\Zo\xEB\\chime.wav", "", ""};
+    const std::vector<Title> values = {zoe, kFits, kRussian, kJapanese, kSecondBytes};
+    for (const Title& value : values) {
+        const std::string name = toUtf8(value.text);
+        ScratchFolder folder;
+        const std::string path = folder.file("dwellmark.ini");
+        const std::string before = "; kept\r\n[MainSettings]\r\nMinuteToPlay=15\r\n";
+        ScratchFolder::write(path, before);
+        IniFile(path).writeString(u"MainSettings", u"SoundFileMinuteToPlay", value.text);
+
+        const std::string held = value.in(codePage);
+        const std::u16string whole =
+            u"; kept\r\n[MainSettings]\r\nMinuteToPlay=15\r\n"
+            u"SoundFileMinuteToPlay=" +
+            value.text + u"\r\n";
+        if (!held.empty()) {
+            // In the code page, as another program wrote it; and such a file reads the same.
+            EXPECT_EQ(ScratchFolder::read(path), before + "SoundFileMinuteToPlay=" + held + "\r\n")
+                << name;
+            ScratchFolder::write(path, "[Points]\r\nSoundPositiveWindowFileName=" + held + "\r\n");
+            EXPECT_EQ(IniFile(path).readString(u"Points", u"SoundPositiveWindowFileName"),
+                      value.text)
+                << name;
+        } else {
+            // UTF-16 little-endian with its mark, whole: no question marks anywhere.
+            std::string utf16 = "\xFF\xFE";
+            for (const char16_t c : whole) {
+                utf16.push_back(static_cast<char>(c & 0xFF));
+                utf16.push_back(static_cast<char>(c >> 8));
+            }
+            EXPECT_EQ(ScratchFolder::read(path), utf16) << name;
+            // Later writes keep it so, and every key reads back.
+            IniFile(path).writeInteger(u"MainSettings", u"MinuteToPlay", 30);
+            const IniFile back(path);
+            EXPECT_EQ(back.readString(u"MainSettings", u"SoundFileMinuteToPlay"), value.text)
+                << name;
+            EXPECT_EQ(back.readInteger(u"MainSettings", u"MinuteToPlay", 0), 30) << name;
+            EXPECT_EQ(ScratchFolder::read(path).substr(0, 2), "\xFF\xFE") << name;
+        }
+    }
 }
 
 }  // namespace

@@ -78,7 +78,9 @@ TEST(IniFile, ReadsValuesTheWayWindowsProfilesDo)
          std::u16string(2047, u'a')},
         {"2047 characters are kept whole", "[S]\r\nK=" + exactValue + "\r\n", u"S", u"K",
          std::u16string(2047, u'b')},
-        {"UTF-8 text", "[S]\r\nK=Zo\xC3\xAB \xE2\x9C\x93\r\n", u"S", u"K", u"Zo\u00EB \u2713"},
+        // Unmarked text is in the ANSI code page: see test_ansi_code_page.cpp.
+        {"UTF-8 after its mark", "\xEF\xBB\xBF[S]\r\nK=Zo\xC3\xAB \xE2\x9C\x93\r\n", u"S", u"K",
+         u"Zo\u00EB \u2713"},
         {"UTF-8 mark skipped", "\xEF\xBB\xBF[S]\r\nK=1\r\n", u"S", u"K", u"1"},
         {"UTF-16LE with FF FE", utf16le(u"[S]\r\nK=Zo\u00EB\r\n"), u"S", u"K", u"Zo\u00EB"},
     };
@@ -132,8 +134,10 @@ TEST(IniFile, WritesPlaceKeysAndKeepEverythingElseByteForByte)
         {"an empty value", "[A]\r\nk=1\r\n", u"A", u"k", u"", "[A]\r\nk=\r\n"},
         {"line breaks in a value become blanks", "", u"A", u"k", u"a\r\nb=c",
          "[A]\r\nk=a  b=c\r\n"},
-        {"undecodable bytes elsewhere survive", "[A]\r\nbad=\xFF\xFE\x80\r\n", u"A", u"k",
-         u"\u00E9", "[A]\r\nbad=\xFF\xFE\x80\r\nk=\xC3\xA9\r\n"},
+        {"undecodable bytes elsewhere survive", "[A]\r\nbad=\xFF\xFE\x80\r\n", u"A", u"k", u"e",
+         "[A]\r\nbad=\xFF\xFE\x80\r\nk=e\r\n"},
+        {"UTF-8 after its mark stays UTF-8", "\xEF\xBB\xBF[A]\r\n", u"A", u"k", u"\u00E9\u2713",
+         "\xEF\xBB\xBF[A]\r\nk=\xC3\xA9\xE2\x9C\x93\r\n"},
         {"UTF-8 mark kept", "\xEF\xBB\xBF[A]\r\n", u"A", u"k", u"1", "\xEF\xBB\xBF[A]\r\nk=1\r\n"},
         {"UTF-16LE stays UTF-16LE", utf16le(u"[A]\r\nname=Zo\u00EB\n"), u"A", u"k", u"\u2713",
          utf16le(u"[A]\r\nname=Zo\u00EB\nk=\u2713\r\n")},

@@ -49,6 +49,30 @@ TEST(Settings, NoFileGivesTheDefaults)
     EXPECT_EQ(s, DefaultSettings(kFolder));
 }
 
+TEST(Settings, DefaultSoundsTakeTheSeparatorOfTheProgramFolder)
+{
+    const struct {
+        std::u16string_view folder;
+        std::u16string_view chime;
+    } cases[] = {
+        {u"C:\\Users\\Zo\u00EB\\Dwellmark\\",
+         u"C:\\Users\\Zo\u00EB\\Dwellmark\\Sounds\\defaultchime.wav"},
+        {u"\\\\server\\share\\", u"\\\\server\\share\\Sounds\\defaultchime.wav"},
+        {u"/opt/dwellmark/", u"/opt/dwellmark/Sounds/defaultchime.wav"},
+        // A Linux folder may hold a backslash in a name; only its last character counts.
+        {u"/home/a\\b/", u"/home/a\\b/Sounds/defaultchime.wav"},
+    };
+    for (const auto& c : cases) {
+        const Settings s = DefaultSettings(c.folder);
+        EXPECT_EQ(s.soundFileMinuteToPlay, c.chime) << toUtf8(c.folder);
+        const std::u16string sounds(c.chime.substr(0, c.chime.rfind(u"defaultchime.wav")));
+        EXPECT_EQ(s.soundPositiveWindowFileName, sounds + u"poswindowsound.wav")
+            << toUtf8(c.folder);
+        EXPECT_EQ(s.soundNegativeWindowFileName, sounds + u"negwindowsound.wav")
+            << toUtf8(c.folder);
+    }
+}
+
 TEST(Settings, SortByOneIsTimeSpentAnyOtherNumberLastAccess)
 {
     const struct {
@@ -141,15 +165,23 @@ TEST(Settings, NewFileHoldsEveryKeyInOrderAndReadsBack)
     }
     // Read and closed at once: Windows replaces no file that is still open.
     const std::string bytes = ScratchFolder::read(path);
+    // The ANSI code page: UTF-8 on Linux; the Windows tests run under Western (1252).
+#ifdef _WIN32
+    const std::string klaenge = "Kl\xE4nge";
+#else
+    const std::string klaenge = "Kl\xC3\xA4nge";
+#endif
     EXPECT_EQ(bytes,
               "[MainSettings]\r\nMinimizeToTray=0\r\nAlwaysOnTop=1\r\nStartHiddenInTray=1\r\n"
               "PurgeAllHistoryOnExit=1\r\nPlaySoundMinuteToPlay=1\r\nMinuteToPlay=59\r\n"
-              "SoundFileMinuteToPlay=/home/u/Kl\xC3\xA4nge/chime.wav\r\nSortBy=2\r\n"
-              "PauseLiveData=1\r\nStartTime=08:15\r\n"
-              "[Points]\r\nTotalPoints=-999999\r\nTotalPositiveSeconds=2147483647\r\n"
-              "TotalNegativeSeconds=-5\r\nShowBalloonHints=0\r\nPlaySoundPositiveWindow=1\r\n"
-              "SoundPositiveWindowFileName=\r\nPlaySoundNegativeWindow=1\r\n"
-              "SoundNegativeWindowFileName='quoted'\r\n");
+              "SoundFileMinuteToPlay=/home/u/" +
+                  klaenge +
+                  "/chime.wav\r\nSortBy=2\r\n"
+                  "PauseLiveData=1\r\nStartTime=08:15\r\n"
+                  "[Points]\r\nTotalPoints=-999999\r\nTotalPositiveSeconds=2147483647\r\n"
+                  "TotalNegativeSeconds=-5\r\nShowBalloonHints=0\r\nPlaySoundPositiveWindow=1\r\n"
+                  "SoundPositiveWindowFileName=\r\nPlaySoundNegativeWindow=1\r\n"
+                  "SoundNegativeWindowFileName='quoted'\r\n");
 
     Settings back = ReadSettings(IniFile(path), kFolder);
     // One pair of quotes is taken off on reading, as the file format has always done.

@@ -334,7 +334,8 @@ TEST(TextFiles, AFailedReplaceLeavesTheOldFileWhole)
             message = e.what();
         }
     }
-    EXPECT_EQ(message, "Cannot write file \"" + path + "\". Permission denied");
+    // Held past the retries of a brief scanner's lock: said as what it is.
+    EXPECT_EQ(message, "Cannot write file \"" + path + "\". It is in use by another program");
     EXPECT_EQ(readRaw(path), old);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"windows.txt"});
 }

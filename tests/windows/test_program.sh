@@ -133,6 +133,16 @@ check_saved() {
   [ -f "$folder/dwellmark.ini" ] || fail "$what: no settings file dwellmark.ini beside the program"
 }
 
+# ---- What Explorer shows of the program -------------------------------------------------------
+# Its icon, its version information and its manifest, read from the built file as Explorer
+# reads them.
+resources=$(probe resources "$(winepath -w "$program_dir/dwellmark.exe")" 2>&1 | tr -d '\r')
+for expected in "icon" "ProductName: Dwellmark" "FileDescription: Dwellmark time tracker" \
+  "manifest: Windows 10 and 11" "manifest: long paths"; do
+  grep -qxF "$expected" <<<"$resources" || fail "resources: no \"$expected\" in: $resources"
+done
+grep -qx "ProductVersion: [0-9][0-9.]*" <<<"$resources" || fail "resources: no version in: $resources"
+
 # ---- The portable folder ----------------------------------------------------------------------
 for file in dwellmark.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll libstdc++-6.dll \
   libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll Sounds/defaultchime.wav \
@@ -251,6 +261,28 @@ else
   wait_until 600 not_running "$pid" || fail "session end: the program could not be ended"
   check_saved "$ending" "session end"
   check_notepad_charged "$ending" after "session end"
+fi
+
+# A data file that turns read-only between the query and the end: the end saves no second
+# time and asks nothing (a box there would hold up the logout), and the program ends.
+readonly_end="$work/Read-only End"
+mkdir -p "$readonly_end"
+cp -r "$program_dir/." "$readonly_end/"
+rm -f "$readonly_end"/*.txt "$readonly_end"/*.ini
+seed_history "$readonly_end"
+start_program "$readonly_end" "$work/readonly-end.log"
+if ! wait_until 600 has_main_window; then
+  fail "read-only end: no window appeared: $(cat "$work/readonly-end.log")"
+else
+  track_notepad before
+  probe end-session Dwellmark "$(winepath -w "$readonly_end/windows.txt")" >"$work/ro-end.log" 2>&1 ||
+    fail "read-only end: the end was not answered with yes in time: $(cat "$work/ro-end.log")"
+  # Five seconds, as Windows waits before it shows the program holding up the logout.
+  wait_until 50 not_running "$pid" ||
+    fail "read-only end: the program did not end within five seconds of the end of the session"
+  running "$pid" && wine taskkill /F /IM dwellmark.exe >>"$work/taskkill.log" 2>&1
+  wait_until 600 not_running "$pid" || fail "read-only end: the program could not be ended"
+  check_saved "$readonly_end" "read-only end"
 fi
 
 # ---- The installer ----------------------------------------------------------------------------

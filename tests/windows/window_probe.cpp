@@ -9,6 +9,11 @@
 //                                   session may end, then tells each that it ends, as the
 //                                   system does at a logoff; succeeds when every window said
 //                                   yes within a minute, and prints how long the query took
+//   window_probe resources PROGRAM  prints the icon, version information and manifest that
+//                                   Explorer shows of PROGRAM
+//   window_probe end-session TITLE FILE
+//                                   the same, making FILE read-only between the query and the
+//                                   end
 //   window_probe cancelled-end-session TITLE
 //                                   the same query, then tells each window that the end was
 //                                   called off, as when another program refuses it
@@ -73,7 +78,7 @@ HWND windowTitled(const std::wstring& title)
     return search.found.empty() ? nullptr : search.found.front();
 }
 
-int endSession(HWND target, bool ends)
+int endSession(HWND target, bool ends, const std::wstring& makeReadOnly = {})
 {
     Search search{{}, 0, {}};
     ::GetWindowThreadProcessId(target, &search.processId);
@@ -95,12 +100,61 @@ int endSession(HWND target, bool ends)
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("the query took %.0f ms over %zu windows; the session %s\n", ms,
                 search.found.size(), mayEnd ? "may end" : "may not end");
+    // A file that can no longer be written between the query and the end: the program must
+    // not stop the end to ask about it.
+    if (!makeReadOnly.empty() &&
+        !::SetFileAttributesW(makeReadOnly.c_str(), FILE_ATTRIBUTE_READONLY)) {
+        std::printf("cannot make the file read-only\n");
+        return 2;
+    }
     for (HWND window : search.found) {
         DWORD_PTR ignored = 0;
         ::SendMessageTimeoutW(window, WM_ENDSESSION, mayEnd && ends, 0, SMTO_NORMAL, kLimitMs,
                               &ignored);
     }
     return mayEnd ? 0 : 1;
+}
+
+// What Explorer reads of a program without running it: prints "icon", the version
+// information's product, version and description, and the manifest's supported systems and
+// long-path setting, one per line.
+int resources(const std::wstring& program)
+{
+    const HMODULE module = ::LoadLibraryExW(
+        program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) {
+        std::printf("cannot load %lu\n", ::GetLastError());
+        return 1;
+    }
+    if (::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14))) std::printf("icon\n");
+    if (const HRSRC manifest = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+        const HGLOBAL loaded = ::LoadResource(module, manifest);
+        const char* text = static_cast<const char*>(::LockResource(loaded));
+        const std::string xml(text, ::SizeofResource(module, manifest));
+        if (xml.find("8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a") != std::string::npos) {
+            std::printf("manifest: Windows 10 and 11\n");
+        }
+        if (xml.find(">true</longPathAware>") != std::string::npos) {
+            std::printf("manifest: long paths\n");
+        }
+    }
+    ::FreeLibrary(module);
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    if (size == 0) return 0;
+    std::vector<char> info(size);
+    if (!::GetFileVersionInfoW(program.c_str(), 0, size, info.data())) return 0;
+    for (const wchar_t* name : {L"ProductName", L"ProductVersion", L"FileDescription"}) {
+        wchar_t* value = nullptr;
+        UINT length = 0;
+        const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        if (::VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value),
+                             &length) &&
+            length > 0) {
+            printUtf8(std::wstring(name) + L": " + value);
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -113,6 +167,11 @@ int wmain(int argc, wchar_t** argv)
         if (!window) return 1;
         printUtf8(titleOf(window));
         return 0;
+    }
+    if (command == L"resources" && argc == 3) return resources(argv[2]);
+    if (command == L"end-session" && argc == 4) {
+        const HWND window = windowTitled(argv[2]);
+        return window ? endSession(window, true, argv[3]) : 1;
     }
     if (argc != 3) {
         std::fprintf(stderr,

@@ -63,6 +63,7 @@ void TfrmMain::TodaysReport1Click()
     if (!todaysReportFile_.isEmpty()) QFile::remove(todaysReportFile_);
     todaysReportFile_ = file.fileName();
     const QString url = QUrl::fromLocalFile(todaysReportFile_).toString();
-    if (!desktop_.openUrl(url.toStdU16String()))
+    if (!desktop_.openOwnPage(QDir::toNativeSeparators(todaysReportFile_).toStdU16String(),
+                              url.toStdU16String()))
         dialogs_.showMessage(QStringLiteral("Unable to open ") + todaysReportFile_);
 }

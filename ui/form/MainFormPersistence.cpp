@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -99,6 +100,9 @@ void TfrmMain::connectPersistenceHandlers()
     desktop_.setSessionEndHandler([self](bool critical) {
         if (self) self->WMQueryEndSession(critical);
     });
+    // Before the close that ends the program: Windows' session end (see sessionEnding_).
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { sessionEnding_ = true; });
 
     tmrAutosave = new QTimer(this);
     tmrAutosave->setObjectName(QStringLiteral("tmrAutosave"));
@@ -113,8 +117,10 @@ void TfrmMain::LoadSettings()
 {
     staticBit->setText(QStringLiteral("64bit"));
     const bool firstStart = !QFileInfo::exists(settingsFilePath());
-    const core::Settings s = core::ReadSettings(core::IniFile(osPath(settingsFilePath())),
-                                                programFolder_.toStdU16String());
+    // Paths as the system writes them, so that Windows shows and keeps backslashes.
+    const core::Settings s =
+        core::ReadSettings(core::IniFile(osPath(settingsFilePath())),
+                           QDir::toNativeSeparators(programFolder_).toStdU16String());
 
     assignChecked(cbxPauseLiveData, s.pauseLiveData, [this] { cbxPauseLiveDataClick(); });
     btnRefresh->setEnabled(cbxPauseLiveData->isChecked());
@@ -149,7 +155,7 @@ void TfrmMain::LoadSettings()
     // A sound file's text that changes runs its change reaction (the missing-file mark) once;
     // one that stays as it was (an empty value into the empty box) is no change.
     auto assignSoundFile = [this](QLineEdit* edit, const std::u16string& text) {
-        const QString path = QString::fromStdU16String(text);
+        const QString path = QDir::toNativeSeparators(QString::fromStdU16String(text));
         if (edit->text() == path) return;
         {
             const QSignalBlocker quiet(edit);
@@ -313,6 +319,19 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (sessionEnding_) {
+        // The session ends: what the query saved a moment ago stands, what fails is told
+        // without a box that would hold up the logout, and the program ends.
+        constexpr qint64 kSameEndMs = 60 * 1000;
+        if (!sessionEndSaved_.isValid() || sessionEndSaved_.elapsed() > kSameEndMs) {
+            const QStringList failures = saveAllFiles();
+            if (!failures.isEmpty()) reportSessionEndFailures(failures);
+        }
+        if (hotkeyRegistered) desktop_.unregisterHotkey(winId(), kHotkeyId);
+        event->accept();
+        QCoreApplication::exit(0);
+        return;
+    }
     bool ends = false;
     {
         const QScopedValueRollback<bool> closing(closing_, true);
@@ -339,6 +358,7 @@ bool TfrmMain::WMQueryEndSession(bool critical)
     desktop_.beginShutdownBlock(u"Saving settings...");
     // The hotkey stays registered: another program may still cancel the end.
     const QStringList failures = saveAllFiles();
+    sessionEndSaved_.start();
     desktop_.endShutdownBlock();
     // No box: one that nobody answers would hold the end of the session until the system
     // kills the program.

@@ -314,7 +314,8 @@ void TfrmMain::edtFindActivateWindowKeyDown(int key)
 
 void TfrmMain::chooseSoundFile(QLineEdit* box, TMediaPlayer* player)
 {
-    const QString chosen = dialogs_.chooseOpenFile(programFolder());
+    const QString chosen = QDir::toNativeSeparators(
+        dialogs_.chooseOpenFile(QDir::toNativeSeparators(programFolder())));
     if (chosen.isEmpty()) return;
     // The path check must run even when the same path is chosen again.
     if (box->text() == chosen) {

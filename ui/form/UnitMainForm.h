@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 #include <QString>
@@ -352,6 +353,11 @@ private:
     void reportSessionEndFailures(const QStringList& failures);
     // The close sequence is running (its question may be open).
     bool closing_ = false;
+    // Windows' session end: Qt answers its last message by closing every window (after
+    // aboutToQuit), which must neither save a second time nor ask anything.
+    bool sessionEnding_ = false;
+    // When the session-end query last saved everything; invalid before.
+    QElapsedTimer sessionEndSaved_;
     void openPlayerOnExistingFile(TMediaPlayer* player, const QString& path);
     // Data files that exist but could not be read at start-up: no save replaces them, so
     // the history they hold is not overwritten by the little gathered since.

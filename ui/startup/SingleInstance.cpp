@@ -62,6 +62,9 @@ Handed sendRequest(const QString& path, const InstanceRequest& request, int repl
         socket.abort();
         return Handed::Impostor;
     }
+    // The start the user just made may hand the front to the running copy; the running copy,
+    // in the background, may not take it by itself.
+    (void)platform::LetPeerComeForward(static_cast<std::intptr_t>(socket.socketDescriptor()));
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out.setVersion(kStreamVersion);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -18,6 +19,19 @@
 #include "platform/desktop_factory.h"
 #include "platform/system_services.h"
 #include "widgets/DesignFont.h"
+
+namespace {
+
+// A start that cannot go on says why. Started from the Start menu or a shortcut, a Windows
+// program has no console for standard error: there it says so in a box as well.
+void tellInABox([[maybe_unused]] const QString& text)
+{
+#ifdef Q_OS_WIN
+    QtDialogs().showError(text);
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -50,11 +64,17 @@ int main(int argc, char* argv[])
                                            : ": " + instance.problem().toLocal8Bit();
                 std::fprintf(stderr, "dwellmark: the Dwellmark that uses %s does not answer%s\n",
                              QFile::encodeName(dataFolder).constData(), why.constData());
+                tellInABox(QStringLiteral("The Dwellmark that uses %1 does not answer%2")
+                               .arg(QDir::toNativeSeparators(dataFolder),
+                                    instance.problem().isEmpty()
+                                        ? QString()
+                                        : QStringLiteral(": ") + instance.problem()));
                 return 1;
             }
             case SingleInstance::Role::Refused:
                 std::fprintf(stderr, "dwellmark: %s\n",
                              instance.problem().toLocal8Bit().constData());
+                tellInABox(instance.problem());
                 return 1;
             case SingleInstance::Role::Tracker:
                 break;

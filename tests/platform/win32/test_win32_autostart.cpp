@@ -124,5 +124,86 @@ TEST(Win32Autostart, TheRunValueRoundTripsAndIsRemoved)
     EXPECT_EQ(rawValue(), u"(none)");
 }
 
+TEST(Win32Autostart, TaskManagersMarkReadsAsOnOrOff)
+{
+    const std::string when(8, '\x11');  // when it was turned off; plays no part
+    const struct {
+        const char* what;
+        std::string value;
+        bool on;
+    } cases[] = {
+        {"no value", "", true},
+        {"on, as Windows writes it", std::string("\x02\0\0\0", 4) + when, true},
+        {"on, the other form", std::string("\x06\0\0\0", 4) + when, true},
+        {"turned off in Task Manager", std::string("\x03\0\0\0", 4) + when, false},
+        {"turned off, the other form", std::string("\x07\0\0\0", 4) + when, false},
+        {"a lone odd byte", std::string("\x01", 1), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(win32::StartupApproved(c.value), c.on) << c.what;
+}
+
+constexpr wchar_t kApprovedKey[] =
+    L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+
+// Runs Wine's reg.exe with `arguments`, as a user's script or Task Manager's change would
+// leave the registry; its exit code.
+DWORD runReg(const std::wstring& arguments)
+{
+    wchar_t system[MAX_PATH];
+    if (::GetSystemDirectoryW(system, MAX_PATH) == 0) return 999;
+    std::wstring command = std::wstring(L"\"") + system + L"\\reg.exe\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                          nullptr, nullptr, &startup, &process)) {
+        return 998;
+    }
+    ::WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 997;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return code;
+}
+
+DWORD markStartup(const wchar_t* hexBytes)
+{
+    return runReg(std::wstring(L"add \"") + kApprovedKey + L"\" /v Dwellmark /t REG_BINARY /d " +
+                  hexBytes + L" /f");
+}
+
+bool startupMarkExists()
+{
+    return runReg(std::wstring(L"query \"") + kApprovedKey + L"\" /v Dwellmark") == 0;
+}
+
+TEST(Win32Autostart, TheBoxFollowsTaskManagerAndTickingItTurnsStartingBackOn)
+{
+    Win32Desktop desktop;
+    const AutostartCommand command{u"C:\\Dwellmark\\dwellmark.exe", {}};
+    ASSERT_EQ(desktop.setAutostartCommand(command), u"");
+
+    // Turned off in Task Manager: the Run value stays, yet nothing starts.
+    ASSERT_EQ(markStartup(L"030000001122334455667788"), 0u);
+    EXPECT_EQ(rawValue(), u"\"C:\\Dwellmark\\dwellmark.exe\"");
+    EXPECT_TRUE(desktop.autostartCommand().program.empty());
+
+    // Ticked again: the mark goes, and the box reads ticked.
+    EXPECT_EQ(desktop.setAutostartCommand(command), u"");
+    EXPECT_FALSE(startupMarkExists());
+    EXPECT_EQ(desktop.autostartCommand(), command);
+
+    // Turned on again in Task Manager: it starts.
+    ASSERT_EQ(markStartup(L"020000000000000000000000"), 0u);
+    EXPECT_EQ(desktop.autostartCommand(), command);
+
+    // Unticked: neither the value nor a mark is left behind.
+    ASSERT_EQ(markStartup(L"030000001122334455667788"), 0u);
+    desktop.removeAutostart();
+    EXPECT_EQ(rawValue(), u"(none)");
+    EXPECT_FALSE(startupMarkExists());
+}
+
 }  // namespace
 }  // namespace dwellmark::platform

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_foreground.h"
 #include "win32_test_window.h"
 
 namespace dwellmark::platform {
@@ -155,6 +157,49 @@ TEST(Win32Foreground, FollowsTheFrontFromAnotherProgramBackToThisOne)
         EXPECT_EQ(ours.title, u"Dwellmark test window");
         EXPECT_EQ(lowerAscii(ours.imagePath), lowerAscii(ownDevicePath()));
     }
+}
+
+// What Windows grants a program that is not elevated, by the process it asks about: every
+// right asked for or none. The image path must be read wherever the limited query is granted.
+struct GrantCase {
+    const char* process;
+    DWORD granted;  // the rights Windows would grant this caller
+};
+
+DWORD gGranted = 0;
+std::vector<DWORD> gAsked;
+
+void* openAsWindowsGrants(unsigned long access, unsigned long processId)
+{
+    gAsked.push_back(access);
+    if ((access & ~gGranted) != 0) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return ::OpenProcess(access, FALSE, processId);
+}
+
+TEST(Win32Foreground, ReadsTheImagePathOfElevatedAndProtectedProcesses)
+{
+    const GrantCase cases[] = {
+        {"a program of the same user", PROCESS_ALL_ACCESS},
+        {"an elevated program (Task Manager, an administrator's console)",
+         PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE},
+        {"a protected process", PROCESS_QUERY_LIMITED_INFORMATION},
+    };
+    const std::u16string expected = lowerAscii(ownDevicePath());
+    for (const GrantCase& c : cases) {
+        gGranted = c.granted;
+        gAsked.clear();
+        const std::u16string path =
+            win32::ImagePathOf(::GetCurrentProcessId(), openAsWindowsGrants);
+        EXPECT_EQ(lowerAscii(path), expected) << c.process;
+        ASSERT_FALSE(gAsked.empty()) << c.process;
+    }
+    // A process that grants nothing (another user's, a system one) gives no path, not a wrong
+    // one.
+    gGranted = 0;
+    EXPECT_TRUE(win32::ImagePathOf(::GetCurrentProcessId(), openAsWindowsGrants).empty());
 }
 
 }  // namespace

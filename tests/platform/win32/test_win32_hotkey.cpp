@@ -2,8 +2,12 @@
 // Ctrl+Alt+F through the Win32 backend's own message-only window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "platform/win32/win32_altgr.h"
 #include "platform/win32/win32_desktop.h"
 #include "win32_test_window.h"
 
@@ -75,6 +79,70 @@ TEST(Win32Hotkey, TheHotkeyWindowIsMessageOnly)
     // A message-only window: among the children of HWND_MESSAGE, not of the desktop.
     EXPECT_EQ(::FindWindowExW(HWND_MESSAGE, nullptr, nullptr, L"Dwellmark hotkey"), window);
     EXPECT_NE(::GetAncestor(window, GA_PARENT), ::GetDesktopWindow());
+}
+
+// What Windows' layouts type at AltGr+F (Ctrl+Alt+F), as ToUnicodeEx answers: Wine's own
+// layouts follow the X keyboard and have no AltGr level to ask.
+TEST(Win32Hotkey, TheKeyIsLeftToLayoutsThatTypeACharacterThere)
+{
+    enum Layout { UsEnglish, German, French, Hungarian, Czech, Polish, UsInternational, Russian };
+    const auto typedOn = [](void* layout) -> std::u16string {
+        switch (static_cast<Layout>(reinterpret_cast<std::uintptr_t>(layout))) {
+            case Hungarian:
+            case Czech:
+                return u"[";
+            case UsInternational:
+                return u"\u00AD";  // a soft hyphen, still a character the user types
+            case UsEnglish:
+                return u"\x06";  // what Ctrl+F alone gives: no character
+            default:
+                return u"";
+        }
+    };
+    const auto layouts = [](std::initializer_list<Layout> list) {
+        std::vector<void*> out;
+        for (const Layout l : list) {
+            out.push_back(reinterpret_cast<void*>(static_cast<std::uintptr_t>(l)));
+        }
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::vector<void*> installed;
+        std::u16string typed;
+    } cases[] = {
+        {"US English alone", layouts({UsEnglish}), u""},
+        {"German, French, Polish, Russian", layouts({German, French, Polish, Russian}), u""},
+        {"Hungarian", layouts({Hungarian}), u"["},
+        {"English first, Czech second", layouts({UsEnglish, Czech}), u"["},
+        {"US International", layouts({UsInternational}), u"\u00AD"},
+        {"no layouts at all", {}, u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(win32::CharacterAtCtrlAltF(c.installed, typedOn), c.typed) << c.what;
+    }
+}
+
+TEST(Win32Hotkey, ALayoutThatTypesAtTheKeyKeepsItAndTheNoticeSaysHowToHaveAnother)
+{
+    Win32Desktop desktop;
+    desktop.setAltGrProbe([] { return std::u16string(u"["); });
+    EXPECT_FALSE(desktop.registerHotkey(0, kHotkeyId));
+    EXPECT_TRUE(desktop.hotkeyFailureExpected());
+    const std::u16string notice = desktop.sessionNotice();
+    EXPECT_NE(notice.find(u"--find"), std::u16string::npos);
+    EXPECT_NE(notice.find(u"\"Shortcut key\""), std::u16string::npos);
+    // The key is free for the layout: another program may take it.
+    test::TestWindow window(u"Other holder", SW_HIDE);
+    EXPECT_TRUE(::RegisterHotKey(window.handle(), 1, MOD_CONTROL | MOD_ALT, 'F'));
+    ::UnregisterHotKey(window.handle(), 1);
+
+    // None types there: the key is registered, and nothing is said.
+    desktop.setAltGrProbe([] { return std::u16string(); });
+    EXPECT_TRUE(desktop.registerHotkey(0, kHotkeyId));
+    EXPECT_FALSE(desktop.hotkeyFailureExpected());
+    EXPECT_TRUE(desktop.sessionNotice().empty());
+    desktop.unregisterHotkey(0, kHotkeyId);
 }
 
 }  // namespace

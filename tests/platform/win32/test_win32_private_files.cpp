@@ -95,5 +95,24 @@ TEST(Win32PrivateFiles, FileIdentityOfAFileIsTheSameThroughEitherSlash)
     EXPECT_EQ(throughForward, identity);
 }
 
+// A second start grants the front to the process that serves the pipe it reached, whose
+// window Windows would otherwise only flash on the taskbar. Wine has no such rule to show;
+// what can be seen is that the grant goes to the server's process.
+TEST(Win32PrivateFiles, TheFrontIsGrantedToTheProcessServingThePipe)
+{
+    const std::wstring name =
+        L"\\\\.\\pipe\\dwellmark-front-" + std::to_wstring(::GetCurrentProcessId());
+    ListeningPipe pipe(name);
+    ASSERT_TRUE(pipe.made()) << ::GetLastError();
+    const HANDLE client = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE) << ::GetLastError();
+    EXPECT_EQ(LetPeerComeForward(reinterpret_cast<std::intptr_t>(client)),
+              static_cast<long>(::GetCurrentProcessId()));
+    ::CloseHandle(client);
+    // No pipe at all: nothing is granted.
+    EXPECT_EQ(LetPeerComeForward(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)), 0);
+}
+
 }  // namespace
 }  // namespace dwellmark::platform
