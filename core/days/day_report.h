@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "core/journal/journal_line.h"
 
 namespace dwellmark::core {
+
+struct CategoryBreakdown;
 
 // A report that cannot be made: the journal folder cannot be read, or holds no such machine.
 // what() is one line for the user.
@@ -75,6 +78,8 @@ struct DayReport {
     std::vector<ReportRow> rows;
     std::vector<TimelineSpan> timeline;  // by day, machine and time
     std::int64_t skippedLines = 0;       // lines of another shape (a torn last line not counted)
+    // Time per category, when the report is asked for by category (--by category).
+    std::shared_ptr<const CategoryBreakdown> categories;
 };
 
 // Reads the day files of the period and adds them up. Throws ReportError.
