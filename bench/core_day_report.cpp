@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+#include "core/categories/category_file.h"
+#include "core/categories/category_report.h"
 #include "core/days/day_report.h"
 #include "core/days/report_formats.h"
 #include "core/journal/journal.h"
@@ -103,6 +105,63 @@ void BM_ReportHtmlYear(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ReportHtmlYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 100 conditions over 25 categories of a two-level tree, a third of them regular expressions;
+// most windows meet many of them before one takes them, the tabs meet all of them.
+CategorySet hundredConditions()
+{
+    CategorySet set;
+    for (int i = 0; i < 100; ++i) {
+        if (i % 4 == 0) {
+            set.categories.push_back(
+                {u"Group " + decimal(i / 20) + u"/Category " + decimal(i / 4), {}});
+        }
+        CategoryCondition condition;
+        if (i % 3 == 0) {
+            condition.field = ConditionField::Title;
+            condition.kind = RuleKind::Regex;
+            condition.pattern = u"^Document " + decimal(i) + u" - Application [0-9]+$";
+        } else if (i % 3 == 1) {
+            condition.field = ConditionField::Program;
+            condition.pattern = u"app" + decimal(i % 40 + 100);  // no such program
+        } else {
+            condition.field = ConditionField::Key;
+            condition.pattern = u"Document " + decimal(i + 50) + u" - ";
+        }
+        set.categories.back().conditions.push_back(std::move(condition));
+    }
+    return set;
+}
+
+// The same report by category: the categories file is written into the journal folder for
+// bench/report_year.sh, which runs the program with --by category on it.
+void BM_ReportHtmlYearByCategory(benchmark::State& state)
+{
+    SaveCategoryFile(yearJournal(), hundredConditions());
+    DayReportRequest request;
+    request.journalFolder = yearJournal();
+    request.period = {kFirstDay, DateOfDayNumber(DayNumber(kFirstDay) + kDays - 1)};
+    request.periodText = "2025-01-01..2025-12-31";
+    std::size_t bytes = 0;
+    double categorised = 0;
+    for (auto _ : state) {
+        DayReport report = BuildDayReport(request);
+        const CategoryFileState categories = LoadCategoryFile(request.journalFolder);
+        auto breakdown = std::make_shared<CategoryBreakdown>(
+            CategorizeReport(report, categories.set.categories));
+        categorised = breakdown->nodes.empty() || !breakdown->nodes.back().uncategorised
+                          ? 1.0
+                          : 1.0 - static_cast<double>(breakdown->nodes.back().samples) /
+                                      static_cast<double>(PeriodTotals(report).samples);
+        report.categories = std::move(breakdown);
+        const std::string html = ReportHtml(report);
+        bytes = html.size();
+        benchmark::DoNotOptimize(html.data());
+    }
+    state.counters["html_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["categorised"] = categorised;
+}
+BENCHMARK(BM_ReportHtmlYearByCategory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The core tick alone, and with the journal's sample: a window that stays in front (the usual
 // tick) and one that changes at every tick (the worst).

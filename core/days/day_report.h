@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "core/journal/journal_reader.h"
 
 namespace dwellmark::core {
+
+struct CategoryBreakdown;
 
 // A report that cannot be made: the journal folder cannot be read, or holds no such machine.
 // what() is one line for the user.
@@ -81,6 +84,8 @@ struct DayReport {
     // Day files and machine folders that could not be read, or are refused (links, names
     // that are not UTF-8), in order: the report holds the rest.
     std::vector<JournalNotice> skippedFiles;
+    // Time per category, when the report is asked for by category (--by category).
+    std::shared_ptr<const CategoryBreakdown> categories;
 };
 
 // Reads the day files of the period and adds them up. Throws ReportError when the journal

@@ -4,6 +4,7 @@
 #include "core/days/application_colours.h"
 #include "core/days/chart_script.h"
 #include "core/days/json_text.h"
+#include "core/days/report_categories.h"
 #include "core/days/report_formats.h"
 
 namespace dwellmark::core {
@@ -335,6 +336,8 @@ std::string ReportHtml(const DayReport& report)
         "role=\"img\" aria-label=\"Economized and wasted hours per day; the table of days "
         "below holds the numbers\"></canvas></div>\n";
 
+    AppendCategoryHtml(out, report, total.samples);
+
     out +=
         "<table id=\"days\">\n<caption>Days</caption>\n<tr><th>Date</th><th>Tracked</th>"
         "<th>Economized</th><th>Wasted</th><th>Away</th><th>Paused</th></tr>\n";
@@ -373,7 +376,9 @@ std::string ReportHtml(const DayReport& report)
     out += ChartScript();
     out += "\n</script>\n<script>";
     out += kScript;
-    out += "</script>\n</body>\n</html>\n";
+    out += "</script>\n";
+    AppendCategoryHtmlScript(out, report);
+    out += "</body>\n</html>\n";
     return out;
 }
 

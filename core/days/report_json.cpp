@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/days/json_text.h"
+#include "core/days/report_categories.h"
 #include "core/days/report_formats.h"
 
 namespace dwellmark::core {
@@ -64,7 +65,9 @@ std::string ReportJson(const DayReport& report)
         AppendJsonString(out, report.skippedFiles[i].reason, false);
         out.push_back('}');
     }
-    out += "],\n\"days\":[";
+    out += "]";
+    AppendCategoryJson(out, report);
+    out += ",\n\"days\":[";
     for (std::size_t i = 0; i < report.days.size(); ++i) {
         out += i ? ",\n" : "\n";
         out += "{\"date\":\"" + DateText(report.days[i].date) + "\",";
@@ -82,6 +85,7 @@ std::string ReportJson(const DayReport& report)
         AppendJsonString(out, report.applications[row.application], false);
         out += ",\"window\":";
         AppendJsonString(out, report.windows[row.window], false);
+        AppendCategoryJsonRow(out, report, i);
         out += ",\"seconds\":" + seconds(row.samples);
         out += ",\"economized_seconds\":" + seconds(row.economizedSamples);
         out += ",\"wasted_seconds\":" + seconds(row.wastedSamples) + "}";

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "core/days/report_categories.h"
 #include "core/days/report_formats.h"
 #include "core/text.h"
 #include "core/time_text.h"
@@ -95,7 +96,7 @@ std::string WriteReport(const DayReport& report, ReportFormat format)
 {
     switch (format) {
         case ReportFormat::Csv:
-            return ReportCsv(report);
+            return report.categories ? ReportCategoryCsv(report) : ReportCsv(report);
         case ReportFormat::Json:
             return ReportJson(report);
         case ReportFormat::Html:
@@ -168,6 +169,7 @@ std::string ReportText(const DayReport& report)
                    terminalText(texts[t.key]) + "\n";
         }
     };
+    AppendCategoryText(out, report, total.samples);
     table("Applications", ApplicationTotals(report), report.applications);
     table("Windows", WindowTotals(report), report.windows);
     return out;

@@ -15,6 +15,7 @@ private slots:
     void helpAndVersionAnswerWithoutStarting();
     void reportOptions_data();
     void reportOptions();
+    void reportByCategory();
 };
 
 void CommandLineTest::requestsAndDataFolder_data()
@@ -93,6 +94,10 @@ void CommandLineTest::mistakesEndWithOneLineAndCode2_data()
     QTest::newRow("report empty journal") << report({"--journal="}) << QStringLiteral("journal");
     QTest::newRow("report empty output") << report({"--output="}) << QStringLiteral("output");
     QTest::newRow("report with find") << report({"--find"}) << QStringLiteral("--find");
+    QTest::newRow("report by month") << report({"--by", "month"}) << QStringLiteral("'month'");
+    QTest::newRow("by without report")
+        << QStringList{QStringLiteral("dwellmark"), QStringLiteral("--by=category")}
+        << QStringLiteral("--report");
     QTest::newRow("format without report")
         << QStringList{QStringLiteral("dwellmark"), QStringLiteral("--format"),
                        QStringLiteral("csv")}
@@ -178,6 +183,20 @@ void CommandLineTest::reportOptions()
     QTEST(command.reportMachine, "machine");
     QTEST(command.journalFolder, "journal");
     QTEST(command.outputFile, "output");
+}
+
+void CommandLineTest::reportByCategory()
+{
+    const CommandLine plain =
+        parseCommandLine({QStringLiteral("dwellmark"), QStringLiteral("--report")});
+    QVERIFY(!plain.reportByCategory);
+    const CommandLine byCategory = parseCommandLine(
+        {QStringLiteral("dwellmark"), QStringLiteral("--report"), QStringLiteral("week"),
+         QStringLiteral("--by"), QStringLiteral("category"), QStringLiteral("--format=csv")});
+    QVERIFY2(!byCategory.exitCode, qPrintable(byCategory.error));
+    QVERIFY(byCategory.reportByCategory);
+    QCOMPARE(byCategory.reportPeriod, QStringLiteral("week"));
+    QCOMPARE(byCategory.reportFormat, QStringLiteral("csv"));
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -61,8 +61,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
         QStringLiteral("output"),
         QStringLiteral("With --report: write the report to FILE instead of standard output."),
         QStringLiteral("FILE"));
+    const QCommandLineOption by(
+        QStringLiteral("by"),
+        QStringLiteral("With --report: category adds the time per category of the journal "
+                       "folder's categories.txt (the CSV then has one row per day, machine "
+                       "and category)."),
+        QStringLiteral("GROUPING"));
     parser.addOptions(
-        {help, version, show, find, dataDir, report, format, machine, journal, output});
+        {help, version, show, find, dataDir, report, format, machine, journal, output, by});
     // Qt's own options, which QApplication takes out later: a session manager restarts the
     // program with -session, users pass -style or -platform. Accepted here, not listed.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -145,8 +151,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
         command.outputFile = parser.value(output);
         if (parser.isSet(output) && command.outputFile.isEmpty())
             return mistake(QStringLiteral("--output needs a file."));
+        if (parser.isSet(by)) {
+            if (parser.value(by) != QLatin1String("category")) {
+                return mistake(
+                    QStringLiteral("Unknown grouping '%1': use category.").arg(parser.value(by)));
+            }
+            command.reportByCategory = true;
+        }
     } else {
-        for (const QCommandLineOption* reportOnly : {&format, &machine, &journal, &output}) {
+        for (const QCommandLineOption* reportOnly : {&format, &machine, &journal, &output, &by}) {
             if (parser.isSet(*reportOnly)) {
                 return mistake(QStringLiteral("--%1 goes with --report.")
                                    .arg(reportOnly->names().constFirst()));

@@ -21,6 +21,8 @@ struct CommandLine {
     QString reportMachine;  // empty or "all": every machine
     QString journalFolder;  // --journal, empty: the data folder's journal/
     QString outputFile;     // --output, empty: standard output
+    // --by category: the time per category beside the applications and windows.
+    bool reportByCategory = false;
     // Qt's -platform and -display as given, which decide whether a display is needed.
     QString qtPlatform;
     QString qtDisplay;

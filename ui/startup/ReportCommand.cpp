@@ -9,9 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
 #include "CommandLine.h"
 #include "OsPath.h"
+#include "core/categories/category_file.h"
+#include "core/categories/category_report.h"
 #include "core/days/day_report.h"
 #include "core/days/period.h"
 #include "core/days/report_formats.h"
@@ -85,6 +88,13 @@ bool writeOutput(const std::string& path, const std::string& bytes)
         std::fprintf(stderr, "dwellmark: cannot write the report: %s\n", error.what());
         return false;
     }
+    }
+}
+
+// A line on standard error that the report goes on after.
+void note(const std::string& utf8)
+{
+    std::fprintf(stderr, "dwellmark: %s\n", QString::fromStdString(utf8).toLocal8Bit().constData());
 }
 
 }  // namespace
@@ -135,6 +145,17 @@ int runReportCommand(const CommandLine& command, int argc, char* argv[])
         report = core::BuildDayReport(request);
     } catch (const core::ReportError& error) {
         return mistake(QString::fromUtf8(error.what()));
+    }
+    if (command.reportByCategory) {
+        const core::CategoryFileState categories = core::LoadCategoryFile(request.journalFolder);
+        if (!categories.refusal.empty()) return mistake(QString::fromStdString(categories.refusal));
+        if (!categories.conflictCopies.empty()) {
+            note(core::ConflictCopiesText(categories.conflictCopies));
+        }
+        auto breakdown = std::make_shared<core::CategoryBreakdown>(
+            core::CategorizeReport(report, categories.set.categories));
+        for (const std::string& problem : breakdown->problems) note(problem);
+        report.categories = std::move(breakdown);
     }
     const std::optional<core::ReportFormat> format =
         core::ParseReportFormat(command.reportFormat.toStdString());
