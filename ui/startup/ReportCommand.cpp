@@ -88,7 +88,6 @@ bool writeOutput(const std::string& path, const std::string& bytes)
         std::fprintf(stderr, "dwellmark: cannot write the report: %s\n", error.what());
         return false;
     }
-    }
 }
 
 // A line on standard error that the report goes on after.
