@@ -17,45 +17,6 @@ std::string seconds(std::int64_t samples)
     return std::to_string(samples * kReportSecondsPerSample);
 }
 
-void appendCsvField(std::string& out, std::string_view field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out.push_back('"');
-    for (const char c : field) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
-void appendHtml(std::string& out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-}
-
 // Hours with four decimals, whatever the locale.
 std::string hours(std::int64_t samples)
 {
@@ -128,9 +89,9 @@ std::string ReportCategoryCsv(const DayReport& report)
         for (const auto& [node, sum] : sums) {
             out += DateText(report.days[static_cast<std::size_t>(day)].date);
             out.push_back(',');
-            appendCsvField(out, report.machines[machine]);
+            AppendCsvField(out, report.machines[machine]);
             out.push_back(',');
-            appendCsvField(out, categories.nodes[node].path);
+            AppendCsvField(out, categories.nodes[node].path);
             out += "," + seconds(sum.samples) + "," + seconds(sum.economized) + "," +
                    seconds(sum.wasted) + "\r\n";
         }
@@ -193,14 +154,14 @@ void AppendCategoryHtml(std::string& out, const DayReport& report, std::int64_t 
                "</td><td class=\"n\">" + ShareText(node.samples, wholeSamples) +
                "</td><td style=\"padding-left:calc(0.7em + " + std::to_string(node.depth) +
                " * 1.5em)\" title=\"";
-        appendHtml(out, node.path);
+        AppendHtmlText(out, node.path);
         out += "\">";
         if (node.depth > 0) {
             out += "<span class=\"sr\">";
-            appendHtml(out, nodes[static_cast<std::size_t>(node.parent)].path);
+            AppendHtmlText(out, nodes[static_cast<std::size_t>(node.parent)].path);
             out += "/</span>";
         }
-        appendHtml(out, node.name);
+        AppendHtmlText(out, node.name);
         out += "</td></tr>\n";
     }
     out += "</table>\n";

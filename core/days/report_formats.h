@@ -38,5 +38,10 @@ std::string ShareText(std::int64_t part, std::int64_t whole);
 // whatever locale the program runs in: a decimal comma would break the CSV, the JSON and the
 // page's chart data alike.
 std::string DecimalText(double value, int decimals);
+// Appends `field` to a CSV line, quoted as RFC 4180 asks where it holds a comma, a quote or a
+// line break.
+void AppendCsvField(std::string& out, std::string_view field);
+// Appends `text` to a page with the characters that HTML reads as markup escaped.
+void AppendHtmlText(std::string& out, std::string_view text);
 
 }  // namespace dwellmark::core

@@ -16,31 +16,6 @@ constexpr std::size_t kMostWindowRows = 1000;
 // Applications that get a colour of their own in the per-day bars; the rest are "Other".
 constexpr std::size_t kStackedApplications = 8;
 
-void appendHtml(std::string& out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-}
-
 std::string hours(std::int64_t samples)
 {
     return DecimalText(static_cast<double>(samples * kReportSecondsPerSample) / 3600.0, 4);
@@ -297,20 +272,20 @@ std::string ReportHtml(const DayReport& report)
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
         "script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-    appendHtml(out, "Dwellmark report " + period);
+    AppendHtmlText(out, "Dwellmark report " + period);
     out += "</title>\n<style>";
     out += kStyle;
     out += "</style>\n</head>\n<body>\n<h1>";
-    appendHtml(out, "Dwellmark report " + period);
+    AppendHtmlText(out, "Dwellmark report " + period);
     if (!report.periodText.empty() && report.periodText != period) {
         out += " <small>(";
-        appendHtml(out, report.periodText);
+        AppendHtmlText(out, report.periodText);
         out += ")</small>";
     }
     out += "</h1>\n<p>Machines: ";
     std::string machines;
     for (const std::string& m : report.machines) machines += (machines.empty() ? "" : ", ") + m;
-    appendHtml(out, machines.empty() ? std::string("none") : machines);
+    AppendHtmlText(out, machines.empty() ? std::string("none") : machines);
     out +=
         "</p>\n<p class=\"totals\" id=\"totals\"><span>Tracked <b id=\"total-seconds\" "
         "data-seconds=\"" +
@@ -357,7 +332,7 @@ std::string ReportHtml(const DayReport& report)
         for (std::size_t i = 0; i < totals.size() && i < most; ++i) {
             out += "<tr><td class=\"n\">" + duration(totals[i].samples) + "</td><td class=\"n\">" +
                    ShareText(totals[i].samples, total.samples) + "</td><td>";
-            appendHtml(out, texts[totals[i].key]);
+            AppendHtmlText(out, texts[totals[i].key]);
             out += "</td></tr>\n";
         }
         out += "</table>\n";

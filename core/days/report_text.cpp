@@ -12,20 +12,6 @@ namespace dwellmark::core {
 
 namespace {
 
-void appendCsvField(std::string& out, std::string_view field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out.push_back('"');
-    for (const char c : field) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
 // `text` (UTF-8) for a terminal, escaped as the journal escapes keys: a backslash, tab, CR or
 // LF as \\, \t, \r, \n, another control character as \xHH; the C1 controls, which some
 // terminals obey as escape sequences, as \u0080 to \u009F. A title can then neither set the
@@ -183,11 +169,11 @@ std::string ReportCsv(const DayReport& report)
     for (const ReportRow& row : report.rows) {
         out += DateText(report.days[static_cast<std::size_t>(row.day)].date);
         out.push_back(',');
-        appendCsvField(out, report.machines[row.machine]);
+        AppendCsvField(out, report.machines[row.machine]);
         out.push_back(',');
-        appendCsvField(out, report.applications[row.application]);
+        AppendCsvField(out, report.applications[row.application]);
         out.push_back(',');
-        appendCsvField(out, report.windows[row.window]);
+        AppendCsvField(out, report.windows[row.window]);
         out.push_back(',');
         out += std::to_string(row.samples * kReportSecondsPerSample);
         out.push_back(',');
