@@ -191,7 +191,7 @@ constexpr std::uint64_t kInvalidPair = std::numeric_limits<std::uint64_t>::max()
 constexpr std::uint64_t kNoRoom = kInvalidPair - 1;
 // The most bytes of keys one day's file may add: a day of a new long title every 3 seconds
 // takes a few megabytes; a file made to hold more is cut here, so that its keys stay bounded.
-constexpr std::size_t kKeyBytesPerDay = std::size_t{16} << 20;
+constexpr std::size_t kKeyBytesPerDay = std::size_t{8} << 20;
 
 struct Reader {
     // A line's window and application keys side by side (with the tab between them) are

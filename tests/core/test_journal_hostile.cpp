@@ -103,7 +103,7 @@ TEST(HostileJournal, KeysOfADayAreBounded)
     const DayReport report = reportOf(journal);
     std::size_t keyBytes = 0;
     for (const std::string& window : report.windows) keyBytes += window.size();
-    EXPECT_LE(keyBytes, std::size_t{16} << 20);
+    EXPECT_LE(keyBytes, std::size_t{8} << 20);
     EXPECT_GT(report.skippedLines, 0);
     EXPECT_EQ(report.skippedLines + static_cast<std::int64_t>(report.windows.size()), 41);
     // A short key still fits after the long ones.

@@ -188,6 +188,7 @@ private slots:
     void chartColoursStandOutUnderLightAndDarkPalettes();
     void todaysReportOpensTheHtmlReportOfToday();
     void keysArePlainTextEverywhere();
+    void aWindowKeyTooLongToReadIsCutInTheTable();
     void eachApplicationHasTheReportsColourInEveryChart();
     void todaysReportWritesItsNumbersAlikeInEveryLocale();
 };
@@ -598,6 +599,41 @@ QStringList reportData(const QString& page, const QString& name)
 // An application key "<b>BOLD</b><font color=red size=7>RED</font>" showed bold red text in
 // the timeline's legend: keys and machine names are plain text in legends, tooltips, tables
 // and axis labels.
+void DaysTest::aWindowKeyTooLongToReadIsCutInTheTable()
+{
+    // A synced day file may hold titles of a megabyte; the table shows the first 2,000
+    // characters of such a key, never half a surrogate pair, and says it goes on.
+    const QString head = QString(1999, QLatin1Char('t')) + QString::fromUtf16(u"\U0001F600");
+    const QString window = head + QString(3000, QLatin1Char('x')) + QStringLiteral(" | app");
+    const QString shortWindow = QStringLiteral("Short | app");
+    MainFormFixture f;
+    f.writeFile(QStringLiteral("dwellmark.ini"), "[Days]\nMachine=desk\n");
+    {
+        const std::filesystem::path folder =
+            std::filesystem::path(osPath(f.path(QStringLiteral("journal")))) / "desk";
+        std::filesystem::create_directories(folder);
+        std::string bytes;
+        core::JournalLine line;
+        line.secondOfDay = 9 * 3600;
+        line.samples = 100;
+        line.windowKey = window.toStdU16String();
+        line.applicationKey = u"app /usr/bin/app";
+        core::AppendJournalLine(bytes, line);
+        line.secondOfDay = 10 * 3600;
+        line.samples = 10;
+        line.windowKey = shortWindow.toStdU16String();
+        core::AppendJournalLine(bytes, line);
+        std::ofstream(core::JournalDayFile(folder, kTuesday), std::ios::binary) << bytes;
+    }
+    TfrmMain& form = f.create();
+    DaysPage* page = form.daysPage;
+    page->setToday([] { return kTuesday; });
+    page->showPeriod(QStringLiteral("today"), QString());
+    QVERIFY(QTest::qWaitFor([page] { return !page->busy(); }, 10000));
+    QCOMPARE(cell(page->windowTable, 0, 0), QString(1999, QLatin1Char('t')) + QChar(0x2026));
+    QCOMPARE(cell(page->windowTable, 1, 0), shortWindow);
+}
+
 void DaysTest::keysArePlainTextEverywhere()
 {
     const QString application = QStringLiteral("<b>BOLD</b><font color=red size=7>RED</font>");

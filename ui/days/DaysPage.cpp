@@ -39,6 +39,21 @@ namespace {
 const char* const kPeriodWords[] = {"today",     "yesterday", "week",
                                     "last-week", "month",     "last-month"};
 
+// A window key longer than anyone reads in a table is cut there: a synced day file may hold
+// titles of a megabyte each, and laying out such a cell costs tens of megabytes.
+constexpr qsizetype kMostShownKeyCharacters = 2000;
+
+QString shownKey(const std::string& key)
+{
+    QString text = QString::fromStdString(key);
+    if (text.size() <= kMostShownKeyCharacters) return text;
+    qsizetype cut = kMostShownKeyCharacters;
+    // Never half a surrogate pair.
+    if (text.at(cut - 1).isHighSurrogate()) --cut;
+    text.truncate(cut);
+    return text + QChar(0x2026);
+}
+
 QString duration(std::int64_t samples)
 {
     return QString::fromStdString(core::DurationText(samples * core::kReportSecondsPerSample));
@@ -85,9 +100,7 @@ void fillTotals(QTableWidget* table, const std::vector<core::NamedTotal>& totals
     };
     for (int i = 0; i < shown; ++i) {
         const core::NamedTotal& t = totals[static_cast<std::size_t>(i)];
-        setRow(
-            table, i,
-            cells(QString::fromStdString(t.name), t.samples, t.economizedSamples, t.wastedSamples));
+        setRow(table, i, cells(shownKey(t.name), t.samples, t.economizedSamples, t.wastedSamples));
     }
     if (rest) {
         core::NamedTotal sum;
