@@ -11,27 +11,13 @@
 #include "core/days/report_categories.h"
 #include "core/days/report_formats.h"
 #include "core/journal/journal_writer.h"
+#include "report_support.h"
 #include "scratch_folder.h"
 
 using namespace dwellmark::core;
 namespace fs = std::filesystem;
 
 namespace {
-
-void appendFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out << bytes;
-}
-
-std::size_t count(const std::string& text, std::string_view what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 Category category(std::u16string path, ConditionField field, RuleKind kind, std::u16string pattern)
 {
@@ -237,9 +223,9 @@ TEST_F(CategoryReportFixture, JsonByCategory)
     EXPECT_NE(json.find("\"window\":\"Docs | firefox\",\"category\":\"Uncategorised\","),
               std::string::npos);
     // Every row says its category.
-    EXPECT_EQ(count(json, ",\"category\":"), build().rows.size());
-    EXPECT_EQ(count(json, "{"), count(json, "}"));
-    EXPECT_EQ(count(json, "["), count(json, "]"));
+    EXPECT_EQ(occurrences(json, ",\"category\":"), build().rows.size());
+    EXPECT_EQ(occurrences(json, "{"), occurrences(json, "}"));
+    EXPECT_EQ(occurrences(json, "["), occurrences(json, "]"));
 }
 
 TEST_F(CategoryReportFixture, HtmlByCategory)
@@ -259,7 +245,7 @@ TEST_F(CategoryReportFixture, HtmlByCategory)
                         "[0.0000,0.0250,0.0000]]"),
               std::string::npos)
         << html.substr(html.find("category-data"), 400);
-    EXPECT_EQ(count(html, "</script>"), 5u);
+    EXPECT_EQ(occurrences(html, "</script>"), 5u);
 }
 
 // Without --by category the forms stay as they were.
@@ -275,5 +261,5 @@ TEST_F(CategoryReportFixture, WithoutCategoriesNothingChanges)
     const std::string html = ReportHtml(report);
     EXPECT_EQ(html.find("<table id=\"categories\""), std::string::npos);
     EXPECT_EQ(html.find("id=\"category-data\""), std::string::npos);
-    EXPECT_EQ(count(html, "</script>"), 3u);
+    EXPECT_EQ(occurrences(html, "</script>"), 3u);
 }

@@ -11,27 +11,13 @@
 #include "core/days/period.h"
 #include "core/days/report_formats.h"
 #include "core/journal/journal_writer.h"
+#include "report_support.h"
 #include "scratch_folder.h"
 
 using namespace dwellmark::core;
 namespace fs = std::filesystem;
 
 namespace {
-
-void appendFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out << bytes;
-}
-
-std::size_t count(const std::string& text, std::string_view what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 // Two machines, two days of December 2026, with every kind of line.
 class ReportFixture : public ::testing::Test {
@@ -225,12 +211,12 @@ TEST_F(ReportFixture, JsonShape)
                         "\"wasted_seconds\":240,\"away_seconds\":120,\"paused_seconds\":21}"),
               std::string::npos)
         << json;
-    EXPECT_EQ(count(json, "{\"date\":"), 3u + 5u);
+    EXPECT_EQ(occurrences(json, "{\"date\":"), 3u + 5u);
     EXPECT_NE(json.find("\"window\":\"News, \\\"daily\\\" | browser\""), std::string::npos);
     EXPECT_NE(json.find("{\"date\":\"2026-12-13\",\"seconds\":0,"), std::string::npos);
     // Balanced, as a cheap stand-in for a parser: no brace or bracket inside the keys here.
-    EXPECT_EQ(count(json, "{"), count(json, "}"));
-    EXPECT_EQ(count(json, "["), count(json, "]"));
+    EXPECT_EQ(occurrences(json, "{"), occurrences(json, "}"));
+    EXPECT_EQ(occurrences(json, "["), occurrences(json, "]"));
 }
 
 // One file that needs nothing from the network, with the chart library inlined, and no title
@@ -256,7 +242,7 @@ TEST_F(ReportFixture, HtmlShape)
     AppendJsonString(data, "</script>\xE2\x80\xA8\"", true);
     EXPECT_EQ(data, "\"\\u003c/script\\u003e\\u2028\\\"\"");
     // The page's own scripts: the data, the library, the charts.
-    EXPECT_EQ(count(html, "</script>"), 3u);
+    EXPECT_EQ(occurrences(html, "</script>"), 3u);
 }
 
 namespace {

@@ -7,19 +7,13 @@
 #include "core/categories/goals.h"
 #include "core/journal/journal_writer.h"
 #include "core/text.h"
+#include "report_support.h"
 #include "scratch_folder.h"
 
 using namespace dwellmark::core;
 namespace fs = std::filesystem;
 
 namespace {
-
-void appendFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out << bytes;
-}
 
 const std::u16string kVideo = u"Cats - YouTube | firefox";
 const std::u16string kBrowser = u"firefox /usr/bin/firefox";

@@ -19,19 +19,13 @@
 #include "core/days/day_report.h"
 #include "core/days/report_formats.h"
 #include "core/journal/journal_writer.h"
+#include "report_support.h"
 #include "scratch_folder.h"
 
 using namespace dwellmark::core;
 namespace fs = std::filesystem;
 
 namespace {
-
-void appendFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out << bytes;
-}
 
 // Shares and hours with fractions in every chart: 100, 41 and 7 samples, spans that start
 // off the hour.
